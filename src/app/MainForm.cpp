@@ -371,7 +371,7 @@ void TfrmMain::WheelZoom(int steps, QPoint surfacePoint) {
     const QSize size = paintBox_->size();
     const QPointF fraction(size.width() > 0 ? double(surfacePoint.x()) / size.width() : 0.5,
                            size.height() > 0 ? double(surfacePoint.y()) / size.height() : 0.5);
-    const QPoint viewportPoint = scrollBox_->viewport()->mapFrom(paintBox_, surfacePoint);
+    const QPoint viewportPoint = paintBox_->mapTo(scrollBox_->viewport(), surfacePoint);
     ZoomKeeping(
         [this, steps] {
             for (int i = 0; i < std::abs(steps); ++i) {
