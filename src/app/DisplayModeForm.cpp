@@ -1,5 +1,7 @@
 #include "app/DisplayModeForm.h"
 
+#include "app/Settings.h"
+#include "core/AutoStretch.h"
 #include "core/GreyStatistics.h"
 #include "core/Numeric.h"
 #include "core/fimage.h"
@@ -9,6 +11,7 @@
 
 #include <QChart>
 #include <QChartView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -22,6 +25,7 @@ namespace {
 
 constexpr int RandomSampleCount = 5000;
 constexpr double FieldLimitStart = 2e32;
+const char* const AutoStretchSetting = "AutoStretchNewImages";
 
 int RoundToInt(double v) {
     return static_cast<int>(std::clamp(RoundEven(v), -2147483647.0, 2147483647.0));
@@ -90,8 +94,12 @@ TfrmDisplayMode::TfrmDisplayMode(std::function<TFImage*()> image, std::function<
     cmbMode_ = new QComboBox(this);
     cmbMode_->setObjectName(QStringLiteral("cmbMode"));
     cmbMode_->addItems({QStringLiteral("Random Sampling"), QStringLiteral("Min and Max"),
-                        QStringLiteral("User Defined")});
+                        QStringLiteral("User Defined"), QStringLiteral("Auto Stretch")});
     cmbMode_->setCurrentIndex(MinAndMax);
+    chkAutoStretch_ = new QCheckBox(QStringLiteral("Stretch every new image automatically"), this);
+    chkAutoStretch_->setObjectName(QStringLiteral("chkAutoStretch"));
+    chkAutoStretch_->setChecked(
+        AppSettings().value(QString::fromLatin1(AutoStretchSetting), false).toBool());
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(view, 0, 0, 1, 4);
@@ -102,6 +110,7 @@ TfrmDisplayMode::TfrmDisplayMode(std::function<TFImage*()> image, std::function<
     grid->addWidget(edtMaximum_, 2, 3);
     grid->addWidget(lblMode_, 3, 0);
     grid->addWidget(cmbMode_, 3, 1, 1, 3);
+    grid->addWidget(chkAutoStretch_, 4, 0, 1, 4);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
 
@@ -110,6 +119,8 @@ TfrmDisplayMode::TfrmDisplayMode(std::function<TFImage*()> image, std::function<
     connect(slider_, &TRangeSlider::ValuesChanged, this, &TfrmDisplayMode::ThumbsMoved);
     connect(edtMinimum_, &TSpinEdit::EnterPressed, this, &TfrmDisplayMode::MinimumEntered);
     connect(edtMaximum_, &TSpinEdit::EnterPressed, this, &TfrmDisplayMode::MaximumEntered);
+    connect(chkAutoStretch_, &QCheckBox::toggled, this,
+            [](bool on) { AppSettings().setValue(QString::fromLatin1(AutoStretchSetting), on); });
     SetControlsEnabled(false);
 }
 
@@ -117,9 +128,18 @@ TfrmDisplayMode::TMode TfrmDisplayMode::Mode() const {
     return static_cast<TMode>(cmbMode_->currentIndex());
 }
 
+bool TfrmDisplayMode::StretchesNewImages() const {
+    return chkAutoStretch_->isChecked();
+}
+
+void TfrmDisplayMode::SetStretchesNewImages(bool on) {
+    chkAutoStretch_->setChecked(on);
+}
+
 void TfrmDisplayMode::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    ResetMode();
+    // With automatic stretching on, the open image already shows "Auto Stretch".
+    SelectModeQuietly(StretchesNewImages() ? AutoStretch : MinAndMax);
     Recompute();
 }
 
@@ -196,6 +216,9 @@ void TfrmDisplayMode::Recompute() {
             const double step = high > 0 ? high / 100 : 1;
             edtMinimum_->setSingleStep(step);
             edtMaximum_->setSingleStep(step);
+            double autoLow = 0, autoHigh = 0;
+            if (Mode() == AutoStretch && AutoStretchRange(image, autoLow, autoHigh) == 0)
+                ShowRange(autoLow, autoHigh);
         }
         SetControlsEnabled(true);
     } catch (const std::exception&) {
@@ -221,6 +244,13 @@ void TfrmDisplayMode::ApplyMode() {
         low = edtMinimum_->value();
         high = edtMaximum_->value();
         break;
+    case AutoStretch:
+        // Straight into the image: the fields' two decimals would blur the stretch of float data.
+        if (AutoStretchRange(image, low, high) < 0)
+            return;
+        ShowRange(low, high);
+        SetImageStretch(low, high);
+        return;
     }
     edtMinimum_->setValue(low);
     edtMaximum_->setValue(high);
@@ -228,13 +258,33 @@ void TfrmDisplayMode::ApplyMode() {
     ApplyFieldsToImage();
 }
 
+void TfrmDisplayMode::ApplyAutoStretch() {
+    SelectModeQuietly(AutoStretch);
+    Recompute();
+    ApplyMode();
+}
+
 void TfrmDisplayMode::ApplyFieldsToImage() {
+    SetImageStretch(edtMinimum_->value(), edtMaximum_->value());
+}
+
+void TfrmDisplayMode::SetImageStretch(double low, double high) {
     TFImage& image = *image_();
-    image.DisplayLow = static_cast<float>(edtMinimum_->value());
-    image.DisplayHigh = static_cast<float>(edtMaximum_->value());
+    image.DisplayLow = static_cast<float>(low);
+    image.DisplayHigh = static_cast<float>(high);
     image.RefreshDisplay();
     if (repaint_)
         repaint_();
+}
+
+void TfrmDisplayMode::ShowRange(double low, double high) {
+    for (TSpinEdit* field : {edtMinimum_, edtMaximum_}) {
+        field->setMinimum(std::min(field->minimum(), low));
+        field->setMaximum(std::max(field->maximum(), high));
+    }
+    edtMinimum_->setValue(low);
+    edtMaximum_->setValue(high);
+    slider_->SetValues(RoundToInt(low), RoundToInt(high));
 }
 
 void TfrmDisplayMode::ThumbsMoved(int low, int high) {

@@ -1,13 +1,14 @@
 #pragma once
 // The display-mode window: the histogram of a high-precision grey image and the stretch
 // (DisplayLow, DisplayHigh) shown as black and white, chosen from the full range, a random
-// sample or by hand.
+// sample, by hand or automatically from the sky level and noise.
 
 #include <QDialog>
 
 #include <functional>
 
 class QChart;
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineSeries;
@@ -18,7 +19,7 @@ class TSpinEdit;
 class TfrmDisplayMode : public QDialog {
     Q_OBJECT
 public:
-    enum TMode { RandomSampling = 0, MinAndMax = 1, UserDefined = 2 };
+    enum TMode { RandomSampling = 0, MinAndMax = 1, UserDefined = 2, AutoStretch = 3 };
 
     // image: the open document at the time of the call; repaint: redraws the main view.
     TfrmDisplayMode(std::function<TFImage*()> image, std::function<void()> repaint,
@@ -31,6 +32,11 @@ public:
     // Applies the selected mode to the image's stretch.
     void ApplyMode();
     TMode Mode() const;
+    // "Stretch every new image automatically": a preference kept in the settings.
+    bool StretchesNewImages() const;
+    void SetStretchesNewImages(bool on);
+    // Selects "Auto Stretch", applies it to the image (also while hidden) and recomputes.
+    void ApplyAutoStretch();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -43,6 +49,9 @@ private:
     void MinimumEntered();
     void MaximumEntered();
     void ApplyFieldsToImage();
+    void SetImageStretch(double low, double high);
+    // Shows low and high in the fields and thumbs, widening the fields' limits to hold them.
+    void ShowRange(double low, double high);
     bool HasGreyImage() const;
 
     std::function<TFImage*()> image_;
@@ -56,4 +65,5 @@ private:
     QLabel* lblMaximum_ = nullptr;
     QLabel* lblMode_ = nullptr;
     QComboBox* cmbMode_ = nullptr;
+    QCheckBox* chkAutoStretch_ = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "app/DisplayModeForm.h"
 #include "app/FileDialogFilter.h"
 #include "app/ImageView.h"
+#include "app/Settings.h"
 #include "app/ViewPalForm.h"
 #include "core/DataContainerUndo.h"
 #include "core/FileTypes.h"
@@ -44,10 +45,6 @@ TfrmMain* TheMainForm = nullptr;
 
 constexpr int MaxRecentFiles = 8;
 const char* const RecentFilesGroup = "RecentFiles/FileHistory";
-
-QSettings Settings() {
-    return QSettings(QStringLiteral("Nortane Systems"), QStringLiteral("Zelvane Image 3.0XE"));
-}
 
 QString AbsolutePath(const QString& path) {
     return QFileInfo(path).absoluteFilePath();
@@ -436,7 +433,7 @@ bool TfrmMain::OpenImage(const QString& requested) {
     documentName_ = path;
     folderList_ = BuildFolderList(path.toStdString());
     folderIndex_ = FolderIndexOf(folderList_, path.toStdString());
-    ResetDisplayMode();
+    NewImageDisplayMode(true);
     EnableActions();
     AddRecentFile(path);
     return true;
@@ -454,7 +451,7 @@ void TfrmMain::StepTo(int index) {
     EnableActions();
     SetCaption(path);
     UpdateStatus();
-    ResetDisplayMode();
+    NewImageDisplayMode(true);
 }
 
 void TfrmMain::NextImage() {
@@ -486,7 +483,7 @@ void TfrmMain::AdoptDocument(std::unique_ptr<TFImage> image, const QString& docu
     SetCaption(documentName);
     ShowLoaded();
     if (refreshDisplayMode)
-        RefreshDisplayMode();
+        NewImageDisplayMode(false);
 }
 
 void TfrmMain::OpenDialog() {
@@ -538,7 +535,7 @@ void TfrmMain::UndoDiscard() {
 
 void TfrmMain::UndoRestore() {
     if (undo_->UndoRestore(*image_)) {
-        ResetDisplayMode();
+        NewImageDisplayMode(true);
         ResizeView();
         RepaintView();
     }
@@ -550,6 +547,15 @@ void TfrmMain::UndoRestore() {
 void TfrmMain::ResetDisplayMode() {
     displayMode_->ResetMode();
     RefreshDisplayMode();
+}
+
+void TfrmMain::NewImageDisplayMode(bool resetMode) {
+    if (displayMode_->StretchesNewImages())
+        displayMode_->ApplyAutoStretch();
+    else if (resetMode)
+        ResetDisplayMode();
+    else
+        RefreshDisplayMode();
 }
 
 void TfrmMain::RefreshDisplayMode() {
@@ -597,7 +603,7 @@ void TfrmMain::RebuildRecentMenu() {
 
 void TfrmMain::ReadRecentFiles() {
     recentFiles_.clear();
-    QSettings settings = Settings();
+    QSettings settings = AppSettings();
     settings.beginGroup(QString::fromLatin1(RecentFilesGroup));
     for (int i = 1; i <= MaxRecentFiles; ++i) {
         const QString path = settings.value(QStringLiteral("File%1").arg(i)).toString();
@@ -609,7 +615,7 @@ void TfrmMain::ReadRecentFiles() {
 }
 
 void TfrmMain::WriteRecentFiles() {
-    QSettings settings = Settings();
+    QSettings settings = AppSettings();
     settings.remove(QString::fromLatin1(RecentFilesGroup));
     settings.beginGroup(QString::fromLatin1(RecentFilesGroup));
     for (int i = 0; i < recentFiles_.size(); ++i)
@@ -620,7 +626,7 @@ void TfrmMain::WriteRecentFiles() {
 void TfrmMain::ReadSettings() {
     displayMode_->hide();
     displayMode_->move(300, 300);
-    QSettings settings = Settings();
+    QSettings settings = AppSettings();
     bool ok = settings.contains(QStringLiteral("State"));
     const int state = settings.value(QStringLiteral("State")).toInt(&ok);
     if (!ok || state < 1 || state > 3) {
@@ -653,7 +659,7 @@ void TfrmMain::ReadSettings() {
 }
 
 void TfrmMain::WriteSettings() {
-    QSettings settings = Settings();
+    QSettings settings = AppSettings();
     const int state = isMinimized() ? 1 : isMaximized() ? 3 : 2;
     settings.setValue(QStringLiteral("State"), state);
     if (state == 2) {

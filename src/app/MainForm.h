@@ -69,7 +69,8 @@ public:
     // A tool dialog hooks into its action: the action is shown and runs fn when triggered.
     void RegisterTool(const QString& actionName, std::function<void()> fn);
     // Replaces the document by one made elsewhere (paste, acquisition, combines): discards the
-    // snapshot, sets the caption and document name, fits and shows it.
+    // snapshot, sets the caption and document name, fits and shows it. refreshDisplayMode (a
+    // paste): recompute the display-mode window, or apply "Auto Stretch" when new images get it.
     void AdoptDocument(std::unique_ptr<TFImage> image, const QString& documentName,
                        bool refreshDisplayMode);
 
@@ -130,6 +131,9 @@ private:
     void SaveDialog();
     void ShowCustomZoom();
     void ShowDisplayMode();
+    // A new image (open, step, paste, undo): "Auto Stretch" when the user asked for it; else
+    // "Min and Max" selected again (resetMode) or the window only recomputed.
+    void NewImageDisplayMode(bool resetMode);
     void ShowPalette();
     void WheelZoom(int steps, QPoint surfacePoint);
     // Runs a zoom change keeping the given surface point under the same viewport point.

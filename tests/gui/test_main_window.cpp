@@ -5,12 +5,14 @@
 #include "app/DisplayModeForm.h"
 #include "app/ImageView.h"
 #include "app/MainForm.h"
+#include "app/Settings.h"
 #include "app/ViewPalForm.h"
 #include "core/DataContainerUndo.h"
 #include "core/Zoom.h"
 #include "core/fimage.h"
 #include "support/ImageFixtures.h"
 #include "support/MessageRecorder.h"
+#include "support/SkyFrame.h"
 #include "support/TempDir.h"
 #include "ui/AboutForm.h"
 #include "ui/HelpHook.h"
@@ -19,6 +21,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QMimeData>
@@ -28,10 +31,6 @@
 #include <QtTest>
 
 namespace {
-
-QSettings AppSettings() {
-    return QSettings(QStringLiteral("Nortane Systems"), QStringLiteral("Zelvane Image 3.0XE"));
-}
 
 QString Title(const QString& suffix) {
     return QStringLiteral("Zelvane Image 3.0XE - ") + suffix;
@@ -382,6 +381,79 @@ private slots:
         QCOMPARE(window->Mode(), TfrmDisplayMode::MinAndMax);
         QCOMPARE(main.Image()->DisplayLow, 1000.0f);
         QCOMPARE(main.Image()->DisplayHigh, 4000.0f);
+    }
+
+    // A linear camera frame: black under "Min and Max", its sky and faint glow visible under
+    // "Auto Stretch", and with the check box on every new image (open, step, paste, undo) gets
+    // that stretch while a tool's reset still selects "Min and Max".
+    void AutoStretchShowsLinearFrames() {
+        TTempDir dir;
+        TSkyFrame frame = MakeSkyFrame(480, 360);
+        const QString first = QString::fromStdString(dir.Path("a.fits"));
+        QCOMPARE(frame.Image->SaveAsFits(first.toStdString()), 0);
+        QCOMPARE(frame.Image->SaveAsFits(dir.Path("b.fits")), 0);
+        const auto sky = [&frame](const TFImage& image) {
+            return MedianDisplayLevel(image, [&](int x, int y) { return frame.InSky(x, y); });
+        };
+        const auto glow = [&frame](const TFImage& image) {
+            return MedianDisplayLevel(image, [&](int x, int y) { return frame.InGlow(x, y); });
+        };
+        const auto stretched = [&](const TFImage& image) {
+            return sky(image) >= 40 && sky(image) <= 90 && glow(image) - sky(image) >= 15;
+        };
+
+        TfrmMain main;
+        TfrmDisplayMode* window = main.DisplayModeWindow();
+        auto* box = window->findChild<QCheckBox*>("chkAutoStretch");
+        auto* mode = window->findChild<QComboBox*>("cmbMode");
+        QVERIFY(box && mode);
+        QCOMPARE(box->text(), QString("Stretch every new image automatically"));
+        QVERIFY(!box->isChecked());
+        QCOMPARE(mode->itemText(TfrmDisplayMode::AutoStretch), QString("Auto Stretch"));
+        QVERIFY(main.OpenImage(first));
+        QVERIFY(sky(*main.Image()) < 10); // the full range leaves the sky black
+        window->show();
+        mode->setCurrentIndex(TfrmDisplayMode::AutoStretch);
+        QVERIFY(stretched(*main.Image()));
+        QVERIFY(std::abs(window->findChild<TSpinEdit*>("edtMinimum")->value() -
+                         main.Image()->DisplayLow) < 0.01);
+        QVERIFY(std::abs(window->findChild<TSpinEdit*>("edtMaximum")->value() -
+                         main.Image()->DisplayHigh) < 0.01);
+        QVERIFY(main.OpenImage(first));
+        QCOMPARE(window->Mode(), TfrmDisplayMode::MinAndMax);
+
+        box->setChecked(true);
+        QVERIFY(AppSettings().value("AutoStretchNewImages").toBool());
+        window->hide();
+        QVERIFY(main.OpenImage(first));
+        QVERIFY(stretched(*main.Image()));
+        main.NextImage();
+        QCOMPARE(main.FolderIndex(), 1);
+        QVERIFY(stretched(*main.Image()));
+        QVERIFY(main.UndoSave());
+        main.Image()->DisplayHigh = 65535;
+        main.UndoRestore();
+        QVERIFY(stretched(*main.Image()));
+        window->show();
+        QCOMPARE(window->Mode(), TfrmDisplayMode::AutoStretch);
+        main.AdoptDocument(MakeSkyFrame(480, 360, 32).Image, "Paste", true);
+        QVERIFY(stretched(*main.Image()));
+        main.ResetDisplayMode(); // what a tool does after OK
+        QCOMPARE(window->Mode(), TfrmDisplayMode::MinAndMax);
+        // Degenerate images with the window open: a constant frame, one of NaN only.
+        main.AdoptDocument(MakeGrey16(5, 5, [](int, int) { return 1000; }), "Paste", true);
+        QCOMPARE(int(main.Image()->DisplayBitmap.Row(2)[6]), 64);
+        // The white point lies above the data: the field's limit makes room for it.
+        QVERIFY(std::abs(window->findChild<TSpinEdit*>("edtMaximum")->value() - 1012) < 0.01);
+        main.AdoptDocument(MakeGreyFloat(5, 5, [](int, int) { return std::nanf(""); }), "Paste",
+                           true);
+        QCOMPARE(int(main.Image()->DisplayBitmap.Row(2)[6]), 0);
+
+        TfrmMain again; // the preference outlives the window
+        QVERIFY(again.DisplayModeWindow()->StretchesNewImages());
+        again.DisplayModeWindow()->SetStretchesNewImages(false);
+        QVERIFY(again.OpenImage(first));
+        QVERIFY(sky(*again.Image()) < 10);
     }
 
     void PaletteWindowSelectsAndEditsEntries() {

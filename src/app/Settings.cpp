@@ -1,0 +1,5 @@
+#include "app/Settings.h"
+
+QSettings AppSettings() {
+    return QSettings(QStringLiteral("Nortane Systems"), QStringLiteral("Zelvane Image 3.0XE"));
+}

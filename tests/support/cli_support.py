@@ -1,0 +1,54 @@
+"""What the zelvane-cli test scripts share: running the program, recording checks, and writing
+and reading the FITS and BMP files they use as fixtures. The program's path is argv[1]."""
+import struct
+import subprocess
+import sys
+
+CLI = sys.argv[1]
+failures = []
+
+
+def check(what, condition, detail=""):
+    if not condition:
+        failures.append(what)
+        print(f"FAIL: {what} {detail}")
+
+
+def run(*args):
+    result = subprocess.run([CLI, *args], capture_output=True, text=True)
+    return result.returncode, result.stderr
+
+
+def write_fits(path, bitpix, rows, bzero=None):
+    h, w = len(rows), len(rows[0])
+    cards = ["SIMPLE  = %20s" % "T", "BITPIX  = %20d" % bitpix, "NAXIS   = %20d" % 2,
+             "NAXIS1  = %20d" % w, "NAXIS2  = %20d" % h]
+    if bzero is not None:
+        cards += ["BZERO   = %20d" % bzero, "BSCALE  = %20d" % 1]
+    cards.append("END")
+    header = "".join(c.ljust(80) for c in cards)
+    header = header.ljust(-(-len(header) // 2880) * 2880).encode()
+    fmt = ">h" if bitpix == 16 else ">f"
+    data = b"".join(struct.pack(fmt, v - (bzero or 0)) for row in rows for v in row)
+    open(path, "wb").write(header + data.ljust(-(-len(data) // 2880) * 2880, b"\0"))
+
+
+def read_bmp24(path):
+    """Rows, top first, of (r, g, b) tuples."""
+    raw = open(path, "rb").read()
+    offset, = struct.unpack_from("<I", raw, 10)
+    w, h = struct.unpack_from("<ii", raw, 18)
+    bpp, = struct.unpack_from("<H", raw, 28)
+    assert bpp == 24, bpp
+    stride = (w * 3 + 3) & ~3
+    rows = []
+    for y in range(h):
+        base = offset + (h - 1 - y) * stride
+        rows.append([(raw[base + 3 * x + 2], raw[base + 3 * x + 1], raw[base + 3 * x])
+                     for x in range(w)])
+    return rows
+
+
+def finish(name):
+    print(f"{name}: all passed" if not failures else f"{name}: {len(failures)} failed")
+    sys.exit(1 if failures else 0)
