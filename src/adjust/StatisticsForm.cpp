@@ -31,7 +31,8 @@ QToolButton* MakeButton(QWidget* parent, const char* name, const char* text, con
 
 TfrmStatistics::TfrmStatistics(QWidget* parent) : QDialog(parent) {
     setWindowTitle("Statistics");
-    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+    // Above the main window only: modal dialogs opened later must come to the front.
+    setWindowFlags(Qt::Tool);
     setModal(false);
     lstReport_ = new QTreeWidget(this);
     lstReport_->setObjectName("lstReport");

@@ -3,10 +3,10 @@
 #include "app/Settings.h"
 #include "core/AutoStretch.h"
 #include "core/GreyStatistics.h"
-#include "core/Numeric.h"
 #include "core/fimage.h"
 #include "ui/DialogFont.h"
 #include "ui/RangeSlider.h"
+#include "ui/SliderScale.h"
 #include "ui/SpinEdit.h"
 
 #include <QChart>
@@ -27,14 +27,10 @@ constexpr int RandomSampleCount = 5000;
 constexpr double FieldLimitStart = 2e32;
 const char* const AutoStretchSetting = "AutoStretchNewImages";
 
-int RoundToInt(double v) {
-    return static_cast<int>(std::clamp(RoundEven(v), -2147483647.0, 2147483647.0));
-}
-
 TSpinEdit* MakeField(const char* name, QWidget* parent) {
     auto* field = new TSpinEdit(parent);
     field->setObjectName(QString::fromLatin1(name));
-    field->setDecimals(2);
+    field->SetShownDecimals(2);
     field->setRange(0, FieldLimitStart);
     field->setSingleStep(1);
     field->setMinimumWidth(110);
@@ -46,8 +42,8 @@ TSpinEdit* MakeField(const char* name, QWidget* parent) {
 
 TfrmDisplayMode::TfrmDisplayMode(std::function<TFImage*()> image, std::function<void()> repaint,
                                  QWidget* parent)
-    : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint), image_(std::move(image)),
-      repaint_(std::move(repaint)) {
+    // A tool window stays above the main window only, so modal dialogs still come to the front.
+    : QDialog(parent, Qt::Tool), image_(std::move(image)), repaint_(std::move(repaint)) {
     setObjectName(QStringLiteral("frmDisplayMode"));
     setWindowTitle(QStringLiteral("Display Mode"));
     setProperty("HelpContext", 4);
@@ -80,8 +76,8 @@ TfrmDisplayMode::TfrmDisplayMode(std::function<TFImage*()> image, std::function<
 
     slider_ = new TRangeSlider(this);
     slider_->setObjectName(QStringLiteral("trkDisplayRange"));
-    slider_->SetRange(0, 255);
-    slider_->SetValues(0, 255);
+    slider_->SetRange(0, scale_.Steps);
+    slider_->SetValues(0, scale_.Steps);
 
     lblMinimum_ = new QLabel(QStringLiteral("Minimum"), this);
     lblMinimum_->setObjectName(QStringLiteral("lblMinimum"));
@@ -207,8 +203,13 @@ void TfrmDisplayMode::Recompute() {
         if (Mode() != UserDefined) {
             const double low = std::max(0.0, statistics.Minimum);
             const double high = statistics.Maximum;
-            slider_->SetRange(RoundToInt(low), RoundToInt(high));
-            slider_->SetValues(RoundToInt(low), RoundToInt(high));
+            // Whole counts for 16-bit data; float data in 0..1 gets fine steps and decimals.
+            scale_ = SliderScaleFor(low, high, image.Kind() == TImageKind::Grey16);
+            slider_->SetRange(0, scale_.Steps);
+            slider_->SetValues(0, scale_.Steps);
+            const int decimals = DecimalsForRange(high - low);
+            edtMinimum_->SetShownDecimals(decimals);
+            edtMaximum_->SetShownDecimals(decimals);
             edtMinimum_->setMaximum(high);
             edtMaximum_->setMaximum(high);
             edtMinimum_->setValue(low);
@@ -245,7 +246,7 @@ void TfrmDisplayMode::ApplyMode() {
         high = edtMaximum_->value();
         break;
     case AutoStretch:
-        // Straight into the image: the fields' two decimals would blur the stretch of float data.
+        // Shown in the fields (their limits widened to hold it) and applied as computed.
         if (AutoStretchRange(image, low, high) < 0)
             return;
         ShowRange(low, high);
@@ -254,7 +255,7 @@ void TfrmDisplayMode::ApplyMode() {
     }
     edtMinimum_->setValue(low);
     edtMaximum_->setValue(high);
-    slider_->SetValues(RoundToInt(low), RoundToInt(high));
+    slider_->SetValues(scale_.Position(low), scale_.Position(high));
     ApplyFieldsToImage();
 }
 
@@ -284,14 +285,14 @@ void TfrmDisplayMode::ShowRange(double low, double high) {
     }
     edtMinimum_->setValue(low);
     edtMaximum_->setValue(high);
-    slider_->SetValues(RoundToInt(low), RoundToInt(high));
+    slider_->SetValues(scale_.Position(low), scale_.Position(high));
 }
 
 void TfrmDisplayMode::ThumbsMoved(int low, int high) {
     if (!HasGreyImage())
         return;
-    edtMinimum_->setValue(low);
-    edtMaximum_->setValue(high);
+    edtMinimum_->setValue(scale_.Value(low));
+    edtMaximum_->setValue(scale_.Value(high));
     ApplyFieldsToImage();
 }
 
@@ -301,7 +302,7 @@ void TfrmDisplayMode::MinimumEntered() {
     SelectModeQuietly(UserDefined);
     TFImage& image = *image_();
     image.DisplayLow = static_cast<float>(edtMinimum_->value());
-    slider_->SetLow(RoundToInt(edtMinimum_->value()));
+    slider_->SetLow(scale_.Position(edtMinimum_->value()));
     image.RefreshDisplay();
     if (repaint_)
         repaint_();
@@ -313,7 +314,7 @@ void TfrmDisplayMode::MaximumEntered() {
     SelectModeQuietly(UserDefined);
     TFImage& image = *image_();
     image.DisplayHigh = static_cast<float>(edtMaximum_->value());
-    slider_->SetHigh(RoundToInt(edtMaximum_->value()));
+    slider_->SetHigh(scale_.Position(edtMaximum_->value()));
     image.RefreshDisplay();
     if (repaint_)
         repaint_();

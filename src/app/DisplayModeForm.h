@@ -3,6 +3,8 @@
 // (DisplayLow, DisplayHigh) shown as black and white, chosen from the full range, a random
 // sample, by hand or automatically from the sky level and noise.
 
+#include "ui/SliderScale.h"
+
 #include <QDialog>
 
 #include <functional>
@@ -56,6 +58,7 @@ private:
 
     std::function<TFImage*()> image_;
     std::function<void()> repaint_;
+    TSliderScale scale_; // the slider's positions over the values of the last recompute
     QChart* chart_ = nullptr;
     QLineSeries* bars_ = nullptr;
     TRangeSlider* slider_ = nullptr;

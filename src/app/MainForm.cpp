@@ -652,8 +652,9 @@ void TfrmMain::ReadSettings() {
     bool okDmTop = false, okDmLeft = false;
     const int dmTop = settings.value(QStringLiteral("DisplayModeTop")).toInt(&okDmTop);
     const int dmLeft = settings.value(QStringLiteral("DisplayModeLeft")).toInt(&okDmLeft);
+    // The client area's corner, as written: a window not yet shown has no frame to measure.
     if (okDmTop && okDmLeft)
-        displayMode_->move(dmLeft, dmTop);
+        displayMode_->setGeometry(QRect(QPoint(dmLeft, dmTop), displayMode_->size()));
     if (settings.value(QStringLiteral("DisplayModeVisible")).toBool())
         displayMode_->show();
 }
@@ -668,8 +669,8 @@ void TfrmMain::WriteSettings() {
         settings.setValue(QStringLiteral("Width"), geometry().width());
         settings.setValue(QStringLiteral("Height"), geometry().height());
     }
-    settings.setValue(QStringLiteral("DisplayModeTop"), displayMode_->pos().y());
-    settings.setValue(QStringLiteral("DisplayModeLeft"), displayMode_->pos().x());
+    settings.setValue(QStringLiteral("DisplayModeTop"), displayMode_->geometry().top());
+    settings.setValue(QStringLiteral("DisplayModeLeft"), displayMode_->geometry().left());
     settings.setValue(QStringLiteral("DisplayModeVisible"), displayMode_->isVisible());
 }
 

@@ -16,6 +16,7 @@
 #include "support/TempDir.h"
 #include "ui/AboutForm.h"
 #include "ui/HelpHook.h"
+#include "ui/RangeSlider.h"
 #include "ui/SpinEdit.h"
 #include "ui/StatusPanels.h"
 
@@ -218,6 +219,7 @@ private slots:
     }
 
     void FirstStartIsMaximisedAndPlacementIsRemembered() {
+        QPoint client; // the display-mode window is stored by its client area
         {
             TfrmMain main;
             main.show();
@@ -228,12 +230,13 @@ private slots:
             main.setGeometry(40, 50, 700, 500);
             main.DisplayModeWindow()->show();
             main.DisplayModeWindow()->move(120, 130);
+            client = main.DisplayModeWindow()->geometry().topLeft();
             main.WriteSettings();
         }
         QSettings settings = AppSettings();
         QCOMPARE(settings.value("State").toInt(), 2);
         QCOMPARE(settings.value("Width").toInt(), 700);
-        QCOMPARE(settings.value("DisplayModeLeft").toInt(), 120);
+        QCOMPARE(settings.value("DisplayModeLeft").toInt(), client.x());
         TfrmMain again;
         again.show();
         QVERIFY(!again.isMaximized());
@@ -365,6 +368,38 @@ private slots:
         QCOMPARE(main.Image()->DisplayLow, 0.0f);
         QCOMPARE(main.Image()->DisplayHigh, 0.0f);
         QCOMPARE(int(main.Image()->DisplayBitmap.Row(1)[3]), 255);
+    }
+
+    void DisplayModeKeepsFullValuesOfFloatData() {
+        TfrmMain main;
+        const float samples[4] = {0, 0.1234f, 0.3f, 0.4549f};
+        main.AdoptDocument(MakeGreyFloat(4, 1, [&](int x, int) { return samples[x]; }), "Paste",
+                           false);
+        TfrmDisplayMode* window = main.DisplayModeWindow();
+        window->show();
+        auto* minimum = window->findChild<TSpinEdit*>("edtMinimum");
+        auto* maximum = window->findChild<TSpinEdit*>("edtMaximum");
+        auto* slider = window->findChild<TRangeSlider*>("trkDisplayRange");
+        QCOMPARE(maximum->text(), QString("0.4549"));
+        QCOMPARE(minimum->text(), QString("0.0000"));
+        QCOMPARE(slider->Maximum() - slider->Minimum(), 1000);
+
+        // Enter on the shown text keeps the full value.
+        QTest::keyClick(maximum, Qt::Key_Return);
+        QCOMPARE(window->Mode(), TfrmDisplayMode::UserDefined);
+        QCOMPARE(main.Image()->DisplayHigh, 0.4549f);
+        // A press in the middle of the slider moves a thumb to about half the range, not to a
+        // whole number that turns the picture white or black.
+        QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(slider->width() * 3 / 4, 10));
+        QVERIFY2(main.Image()->DisplayHigh > 0.3f && main.Image()->DisplayHigh < 0.4f,
+                 qPrintable(QString::number(main.Image()->DisplayHigh)));
+        QCOMPARE(float(maximum->value()), main.Image()->DisplayHigh);
+        // A 16-bit image keeps whole counts and two decimals.
+        main.AdoptDocument(MakeGrey16(4, 1, [](int x, int) { return 1000 * x; }), "Paste", true);
+        window->ResetMode();
+        window->Recompute();
+        QCOMPARE(slider->Maximum() - slider->Minimum(), 3000);
+        QCOMPARE(maximum->text(), QString("3000.00"));
     }
 
     void UndoResetsTheDisplayMode() {
