@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -66,6 +67,13 @@ const std::vector<TActionSpec> Actions = {
 };
 // clang-format on
 
+// The zoom keys of image viewers on this desktop. The X11 key mapping drops the keypad flag when
+// it matches shortcuts, so the keypad's + and - arrive as plain + and -.
+const std::pair<const char*, const char*> MoreShortcuts[] = {
+    {"acnViewZoomIn", "+"},  {"acnViewZoomIn", "Ctrl++"},  {"acnViewZoomIn", "Ctrl+="},
+    {"acnViewZoomOut", "-"}, {"acnViewZoomOut", "Ctrl+-"}, {"acnViewFitToWindow", "Ctrl+0"},
+};
+
 const std::vector<TMenuSpec> Menus = {
     {"File", "&File"},
     {"File/Acquire Image", "Acquire &Image"},
@@ -88,6 +96,14 @@ const TActionSpec* FindActionSpec(const char* name) {
         return std::strcmp(a.Name, name) == 0;
     });
     return it == Actions.end() ? nullptr : &*it;
+}
+
+std::vector<const char*> ExtraShortcuts(const char* name) {
+    std::vector<const char*> keys;
+    for (const auto& [action, key] : MoreShortcuts)
+        if (std::strcmp(action, name) == 0)
+            keys.push_back(key);
+    return keys;
 }
 
 const std::vector<TMenuSpec>& MenuTable() {

@@ -34,6 +34,9 @@ struct TActionSpec {
 const std::vector<TActionSpec>& ActionTable();
 const TActionSpec* FindActionSpec(const char* name);
 
+// Keys an action answers to beyond its own shortcut, in portable key text.
+std::vector<const char*> ExtraShortcuts(const char* name);
+
 // The top-level menus in order, with their captions.
 struct TMenuSpec {
     const char* Path;

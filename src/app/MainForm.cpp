@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -83,6 +84,7 @@ TfrmMain::TfrmMain(TUiDispatcher* dispatcher, QWidget* parent)
     displayMode_ =
         new TfrmDisplayMode([this] { return image_.get(); }, [this] { RepaintView(); }, this);
     displayMode_->move(300, 300);
+    customZoom_ = new TfrmCustomZoom(this); // keeps its value from one opening to the next
 
     connect(paintBox_, &TPaintBox::PointerMoved, this, &TfrmMain::ShowPixelInfo);
     connect(scrollBox_, &TScrollBox::PointerOutsideSurface, this, [this] {
@@ -114,8 +116,12 @@ void TfrmMain::CreateActions() {
             action->setToolTip(bar < 0 ? hint : hint.left(bar));
             action->setStatusTip(bar < 0 ? hint : hint.mid(bar + 1));
         }
+        QList<QKeySequence> keys;
         if (*spec.Shortcut)
-            action->setShortcut(QKeySequence(QString::fromLatin1(spec.Shortcut)));
+            keys << QKeySequence(QString::fromLatin1(spec.Shortcut));
+        for (const char* key : ExtraShortcuts(spec.Name))
+            keys << QKeySequence(QString::fromLatin1(key));
+        action->setShortcuts(keys);
         action->setIcon(ActionIcon(spec));
         action->setIconVisibleInMenu(false);
         action->setVisible(spec.Built);
@@ -246,10 +252,9 @@ void TfrmMain::EnableActions() {
             if (std::find(on.begin(), on.end(), category) != on.end())
                 action->setEnabled(true);
         }
-        if (!image_->Empty() && folderList_.empty()) {
-            actions_.value(QStringLiteral("acnImageNext"))->setEnabled(false);
-            actions_.value(QStringLiteral("acnImagePrevious"))->setEnabled(false);
-        }
+        // Stepping goes on past a file that would not open: the folder list is still there.
+        actions_.value(QStringLiteral("acnImageNext"))->setEnabled(!folderList_.empty());
+        actions_.value(QStringLiteral("acnImagePrevious"))->setEnabled(!folderList_.empty());
         SyncUndoAction();
     } catch (...) {
         // the actions keep what they got
@@ -304,6 +309,19 @@ void TfrmMain::ResizeView() {
                       ZoomedSide(image_->Height, zoom_.Factor));
     paintBox_->update();
     UpdateStatus();
+    RefreshPointerReadout();
+}
+
+void TfrmMain::RefreshPointerReadout() {
+    // The pointer has not moved, but what lies under it has (another file, undo, a new size).
+    SetStatusText(PanelPosition, QString());
+    SetStatusText(PanelValue, QString());
+    const QPoint inView = scrollBox_->viewport()->mapFromGlobal(QCursor::pos());
+    if (!isVisible() || !scrollBox_->viewport()->rect().contains(inView))
+        return;
+    const QPoint onSurface = paintBox_->mapFrom(scrollBox_->viewport(), inView);
+    if (paintBox_->rect().contains(onSurface))
+        ShowPixelInfo(onSurface.x(), onSurface.y());
 }
 
 void TfrmMain::RepaintView() {
@@ -350,6 +368,7 @@ void TfrmMain::ZoomKeeping(const std::function<void()>& change, QPointF anchorFr
         static_cast<int>(anchorFraction.x() * size.width()) - viewportPoint.x());
     scrollBox_->verticalScrollBar()->setValue(static_cast<int>(anchorFraction.y() * size.height()) -
                                               viewportPoint.y());
+    RefreshPointerReadout();
 }
 
 void TfrmMain::ZoomKeepingCentre(const std::function<void()>& change) {
@@ -357,8 +376,12 @@ void TfrmMain::ZoomKeepingCentre(const std::function<void()>& change) {
     const QPoint centre(view.width() / 2, view.height() / 2);
     const QPoint onSurface = paintBox_->mapFrom(scrollBox_->viewport(), centre);
     const QSize size = paintBox_->size();
-    const QPointF fraction(size.width() > 0 ? double(onSurface.x()) / size.width() : 0.5,
-                           size.height() > 0 ? double(onSurface.y()) / size.height() : 0.5);
+    // Along a side where the whole image is in view, its middle is what stays in the centre.
+    const auto along = [](int point, int side, int viewSide) {
+        return side > 0 && side > viewSide ? double(point) / side : 0.5;
+    };
+    const QPointF fraction(along(onSurface.x(), size.width(), view.width()),
+                           along(onSurface.y(), size.height(), view.height()));
     ZoomKeeping(change, fraction, centre);
 }
 
@@ -366,8 +389,12 @@ void TfrmMain::WheelZoom(int steps, QPoint surfacePoint) {
     if (image_->Empty())
         return;
     const QSize size = paintBox_->size();
-    const QPointF fraction(size.width() > 0 ? double(surfacePoint.x()) / size.width() : 0.5,
-                           size.height() > 0 ? double(surfacePoint.y()) / size.height() : 0.5);
+    // Beside a small image the nearest edge stays under the pointer.
+    const auto along = [](int point, int side) {
+        return side > 0 ? std::clamp(double(point) / side, 0.0, 1.0) : 0.5;
+    };
+    const QPointF fraction(along(surfacePoint.x(), size.width()),
+                           along(surfacePoint.y(), size.height()));
     const QPoint viewportPoint = paintBox_->mapTo(scrollBox_->viewport(), surfacePoint);
     ZoomKeeping(
         [this, steps] {
@@ -383,9 +410,8 @@ void TfrmMain::WheelZoom(int steps, QPoint surfacePoint) {
 }
 
 void TfrmMain::ShowCustomZoom() {
-    TfrmCustomZoom dialog(this);
-    if (dialog.exec() == QDialog::Accepted)
-        ZoomKeepingCentre([&] { SetZoomPercent(dialog.Percent()); });
+    if (customZoom_->exec() == QDialog::Accepted)
+        ZoomKeepingCentre([this] { SetZoomPercent(customZoom_->Percent()); });
 }
 
 // ---------------------------------------------------------------- documents
@@ -535,6 +561,8 @@ void TfrmMain::UndoDiscard() {
 
 void TfrmMain::UndoRestore() {
     if (undo_->UndoRestore(*image_)) {
+        // The snapshot may be of another kind (an indexed image before Resize made it colour).
+        EnableActions();
         NewImageDisplayMode(true);
         ResizeView();
         RepaintView();
@@ -626,6 +654,7 @@ void TfrmMain::WriteRecentFiles() {
 void TfrmMain::ReadSettings() {
     displayMode_->hide();
     displayMode_->move(300, 300);
+    customZoom_ = new TfrmCustomZoom(this); // keeps its value from one opening to the next
     QSettings settings = AppSettings();
     bool ok = settings.contains(QStringLiteral("State"));
     const int state = settings.value(QStringLiteral("State")).toInt(&ok);

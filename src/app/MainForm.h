@@ -22,6 +22,7 @@ class TPaintBox;
 class TScrollBox;
 class TStatusPanels;
 class TUiDispatcher;
+class TfrmCustomZoom;
 class TfrmDisplayMode;
 
 // Product title: the application title and the caption prefix.
@@ -85,6 +86,8 @@ public:
     void SetZoomLevel(int index);
     void SetZoomPercent(double percent);
     void ShowPixelInfo(int x, int y);
+    // Panels 3 and 4 for wherever the pointer is now; empty when it is not over the image.
+    void RefreshPointerReadout();
     void UndoRestore();
 
     const TZoom& Zoom() const { return zoom_; }
@@ -160,6 +163,7 @@ private:
     TScrollBox* scrollBox_ = nullptr;
     TPaintBox* paintBox_ = nullptr;
     TfrmDisplayMode* displayMode_ = nullptr;
+    TfrmCustomZoom* customZoom_ = nullptr;
 };
 
 // The one main window, for tool dialogs (null before it is created).

@@ -131,14 +131,17 @@ void TfrmViewPal::ClickAt(int x, int y) {
     const int index = grid_->IndexAt(x, y);
     if (index < 0)
         return;
-    TFImage* image = image_();
-    const RGBQUAD& q = image->PaletteEntries()[index];
     selected_ = index;
-    lblIndex_->setText(QStringLiteral("Index: %1").arg(index));
-    lblValue_->setText(
-        QStringLiteral("Value: R: %1 G: %2 B: %3").arg(q.rgbRed).arg(q.rgbGreen).arg(q.rgbBlue));
+    ShowSelected();
     grid_->Select(x, y);
     btnEditColor_->setEnabled(true);
+}
+
+void TfrmViewPal::ShowSelected() {
+    const RGBQUAD& q = image_()->PaletteEntries()[selected_];
+    lblIndex_->setText(QStringLiteral("Index: %1").arg(selected_));
+    lblValue_->setText(
+        QStringLiteral("Value: R: %1 G: %2 B: %3").arg(q.rgbRed).arg(q.rgbGreen).arg(q.rgbBlue));
 }
 
 void TfrmViewPal::EditColour() {
@@ -160,6 +163,7 @@ void TfrmViewPal::SetSelectedColour(const QColor& colour) {
     q.rgbGreen = static_cast<BYTE>(colour.green());
     q.rgbRed = static_cast<BYTE>(colour.red());
     q.rgbReserved = 0;
+    ShowSelected();
     LoadEntries();
     image->RefreshDisplay();
     if (changed_)

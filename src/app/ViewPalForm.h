@@ -53,6 +53,7 @@ protected:
 
 private:
     void LoadEntries();
+    void ShowSelected(); // the texts of the selected entry
     void EditColour();
 
     std::function<TFImage*()> image_;

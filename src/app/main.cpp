@@ -19,7 +19,8 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zelvane Image 3.0XE"));
-    QApplication::setApplicationDisplayName(QString::fromLatin1(ProductTitle));
+    // No display name: the platform would append it to every caption, and the main window's
+    // caption starts with the title already.
     QApplication::setOrganizationName(QStringLiteral("Nortane Systems"));
     QApplication::setWindowIcon(AppIcon());
 

@@ -10,6 +10,7 @@
 #include "core/DataContainerUndo.h"
 #include "core/Zoom.h"
 #include "core/fimage.h"
+#include "geometry/Resize.h"
 #include "support/ImageFixtures.h"
 #include "support/MessageRecorder.h"
 #include "support/SkyFrame.h"
@@ -27,9 +28,14 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStatusTipEvent>
+#include <QTimer>
 #include <QtTest>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -175,6 +181,72 @@ private slots:
         QCOMPARE(main.StatusText(PanelSize), QString("4 x 3 x 24 BPP"));
     }
 
+    void SteppingGoesOnPastAFileThatWillNotOpen() {
+        TTempDir dir;
+        const QString first = WritePng(dir, "a.png", 1);
+        WriteBytes(dir.Path("b.png"), "not an image at all");
+        WritePng(dir, "c.png", 3);
+        TMessageRecorder messages;
+        TfrmMain main;
+        QVERIFY(main.OpenImage(first));
+        const QStringList list = main.FolderList();
+        QCOMPARE(list.size(), 3);
+        // Step until the broken file comes up; Next stays on and moves past it.
+        for (int i = 0; i < 3 && !main.Image()->Empty(); ++i)
+            main.NextImage();
+        QVERIFY(main.Image()->Empty());
+        QCOMPARE(main.StatusText(PanelHint), QString("Could not open image."));
+        QVERIFY(Enabled(main, "acnImageNext"));
+        QVERIFY(Enabled(main, "acnImagePrevious"));
+        main.NextImage();
+        QVERIFY(!main.Image()->Empty());
+        main.PreviousImage();
+        QVERIFY(main.Image()->Empty());
+        main.PreviousImage();
+        QVERIFY(!main.Image()->Empty());
+    }
+
+    void ReadoutFollowsTheImageUnderAStillPointer() {
+        TTempDir dir;
+        WritePng(dir, "a.png", 10);
+        WritePng(dir, "b.png", 20);
+        TfrmMain main;
+        main.resize(600, 400);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QVERIFY(main.OpenImage(QString::fromStdString(dir.Path("a.png"))));
+        QCursor::setPos(main.PaintBox()->mapToGlobal(QPoint(1, 1)));
+        main.ShowPixelInfo(1, 1);
+        const QString first = main.StatusText(PanelValue);
+        QVERIFY(first.startsWith(" [R: 10,") || first.startsWith(" [R: 20,"));
+        main.NextImage();
+        QVERIFY2(main.StatusText(PanelValue) != first, qPrintable(main.StatusText(PanelValue)));
+        QVERIFY(main.StatusText(PanelValue).startsWith(" [R: "));
+        // Off the image the panels are cleared rather than left with the old image's value.
+        QCursor::setPos(main.PaintBox()->mapToGlobal(QPoint(300, 300)));
+        main.PreviousImage();
+        QCOMPARE(main.StatusText(PanelValue), QString());
+    }
+
+    void UndoSetsTheActionsForTheRestoredKind() {
+        TfrmMain main;
+        main.RegisterTool("acnImageEditPal", [] {});
+        main.RegisterTool("acnProcessGamma", [] {});
+        auto indexed = std::make_unique<TFImage>();
+        QCOMPARE(indexed->Allocate(true, 8, 8, 8), 0);
+        indexed->RefreshDisplay();
+        main.AdoptDocument(std::move(indexed), "Paste", false);
+        QVERIFY(Enabled(main, "acnImageEditPal"));
+        QCOMPARE(ResizeImage(*main.Image(), ResampleMethod::Bilinear, 4, 4, &main.UndoStore()), 0);
+        main.SyncUndoAction();
+        main.EnableActions();
+        QVERIFY(Enabled(main, "acnProcessGamma")); // colour now
+        main.Action("acnEditUndo")->trigger();
+        QCOMPARE(int(main.Image()->BitsPerPixel), 8);
+        QVERIFY(Enabled(main, "acnImageEditPal"));
+        QVERIFY(!Enabled(main, "acnProcessGamma"));
+    }
+
     void FailedOpenReportsAndLeavesAnEmptyDocument() {
         TTempDir dir;
         const QString good = WritePng(dir, "good.png");
@@ -301,6 +373,122 @@ private slots:
         QCOMPARE(main.Zoom().Index, ZoomIndexForFactor(main.Zoom().Factor));
         QCOMPARE(main.PaintBox()->width(), ZoomedSide(4000, main.Zoom().Factor));
         QCOMPARE(main.StatusText(PanelSize), QString("4000 x 3000 x 16 BPP"));
+    }
+
+    void WheelZoomsAroundThePointer() {
+        TfrmMain main;
+        main.resize(800, 600);
+        main.show();
+        main.AdoptDocument(MakeGrey16(2000, 1600, [](int x, int y) { return x + y; }), "Paste",
+                           false);
+        main.SetZoomLevel(ZoomIndex100);
+        QWidget* viewport = main.ScrollBox()->viewport();
+        main.ScrollBox()->horizontalScrollBar()->setValue(100);
+        main.ScrollBox()->verticalScrollBar()->setValue(50);
+        const QPoint pointer(150, 120);
+        const auto imagePoint = [&] {
+            const QPoint p = main.PaintBox()->mapFrom(viewport, pointer);
+            return QPointF(p.x() / main.Zoom().Factor, p.y() / main.Zoom().Factor);
+        };
+        const QPointF before = imagePoint();
+        const auto turn = [&](int delta) {
+            QWheelEvent wheel(pointer, viewport->mapToGlobal(pointer), QPoint(), QPoint(0, delta),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(viewport, &wheel);
+        };
+        turn(120);
+        QCOMPARE(main.Zoom().Factor, 2.0f);
+        QVERIFY(std::abs(imagePoint().x() - before.x()) <= 1);
+        QVERIFY(std::abs(imagePoint().y() - before.y()) <= 1);
+        turn(-240); // two notches down in one event
+        QCOMPARE(main.Zoom().Factor, 0.75f);
+        QVERIFY(std::abs(imagePoint().x() - before.x()) <= 2);
+        // Beside an image smaller than the view the wheel still zooms.
+        turn(-120);
+        turn(-120);
+        turn(-120);
+        QCOMPARE(main.Zoom().Factor, 0.25f);
+        QVERIFY(main.PaintBox()->width() < viewport->width());
+        turn(120);
+        QCOMPARE(main.Zoom().Factor, 0.5f);
+    }
+
+    void ZoomKeysAndZoomingInKeepTheCentre() {
+        TfrmMain main;
+        main.resize(800, 600);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        main.AdoptDocument(MakeGrey16(1000, 800, [](int x, int y) { return x + y; }), "Paste",
+                           false);
+        struct Key {
+            int Code;
+            Qt::KeyboardModifiers Modifiers;
+            float Factor; // after the key
+        };
+        const Key keys[] = {
+            {Qt::Key_0, Qt::ControlModifier, 0.0f}, // fit: checked below
+            {Qt::Key_Plus, Qt::KeypadModifier, 0.0f},
+            {Qt::Key_Minus, Qt::NoModifier, 0.0f}, // the keypad's minus as X11 matches it
+            {Qt::Key_Plus, Qt::ControlModifier, 0.0f},
+            {Qt::Key_Minus, Qt::ControlModifier, 0.0f},
+            {Qt::Key_Equal, Qt::ControlModifier, 0.0f},
+            {Qt::Key_Minus, Qt::KeypadModifier, 0.0f},
+            {Qt::Key_Plus, Qt::NoModifier, 0.0f},
+        };
+        main.SetZoomLevel(ZoomIndex100);
+        int index = main.Zoom().Index;
+        for (const Key& key : keys) {
+            QTest::keyClick(&main, Qt::Key(key.Code), key.Modifiers);
+            const bool in = key.Code == Qt::Key_Plus || key.Code == Qt::Key_Equal;
+            if (key.Code == Qt::Key_0) {
+                QVERIFY(main.Zoom().Factor < 1.0f); // fitted into 800 x 600
+                index = main.Zoom().Index;
+                continue;
+            }
+            index = std::clamp(index + (in ? 1 : -1), 0, ZoomLevelCount - 1);
+            QVERIFY2(main.Zoom().Index == index,
+                     qPrintable(QKeySequence(key.Code | key.Modifiers).toString()));
+        }
+
+        // From 25 % (the whole image in view) Zoom In puts the image's middle in the centre.
+        main.AdoptDocument(MakeGrey16(2000, 1600, [](int x, int y) { return x + y; }), "Paste",
+                           false);
+        main.SetZoomLevel(FixedZoomLevel(3));
+        main.Action("acnViewZoomIn")->trigger();
+        QCOMPARE(main.Zoom().Factor, 0.5f);
+        QWidget* viewport = main.ScrollBox()->viewport();
+        const QPoint centre = main.PaintBox()->mapFrom(
+            viewport, QPoint(viewport->width() / 2, viewport->height() / 2));
+        QVERIFY2(std::abs(centre.x() - main.PaintBox()->width() / 2) <= 2 &&
+                     std::abs(centre.y() - main.PaintBox()->height() / 2) <= 2,
+                 qPrintable(QString("%1, %2").arg(centre.x()).arg(centre.y())));
+    }
+
+    void CustomZoomKeepsItsValue() {
+        TfrmMain main;
+        main.AdoptDocument(MakeGrey16(100, 80, [](int, int) { return 1; }), "Paste", false);
+        double shown = 0;
+        const auto answer = [&shown](double value) {
+            QTimer::singleShot(0, [&shown, value] {
+                auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                auto* field = dialog->findChild<TSpinEdit*>("edtZoom");
+                shown = field->value();
+                if (value > 0) {
+                    field->setValue(value);
+                    dialog->accept();
+                } else {
+                    dialog->reject();
+                }
+            });
+        };
+        answer(250);
+        main.Action("acnViewZoomCustom")->trigger();
+        QCOMPARE(shown, 100.0);
+        QCOMPARE(main.StatusText(PanelZoom), QString("250%"));
+        answer(0);
+        main.Action("acnViewZoomCustom")->trigger();
+        QCOMPARE(shown, 250.0);
     }
 
     void PaintingRepeatsPixelsWithoutBlending() {
@@ -512,6 +700,8 @@ private slots:
         palette.SetSelectedColour(QColor(10, 20, 30));
         QCOMPARE(int(raw->PaletteEntries()[5].rgbRed), 10);
         QCOMPARE(int(raw->PaletteEntries()[5].rgbBlue), 30);
+        QCOMPARE(palette.findChild<QLabel*>("lblValue")->text(),
+                 QString("Value: R: 10 G: 20 B: 30"));
         QCOMPARE(changes, 1);
         palette.hide();
         QCOMPARE(index->text(), QString("Index: "));
