@@ -79,7 +79,7 @@ void TBriConMapping::PreviewRow(const TFImage& image, int y, std::uint8_t* displ
     switch (kind_) {
     case TImageKind::RGB24: {
         const std::uint8_t* p = image.Row(y);
-        for (int i = 0; i < 3 * width; ++i)
+        for (std::size_t i = 0; i < Offset3(width); ++i)
             display[i] = static_cast<std::uint8_t>(table_[p[i]] & 0xFF);
         break;
     }
@@ -120,21 +120,24 @@ void TBriConMapping::ApplyRow(TFImage& image, int y) const {
     switch (kind_) {
     case TImageKind::RGB24: {
         std::uint8_t* p = image.Row(y);
-        for (int i = 0; i < 3 * width; ++i)
+        for (std::size_t i = 0; i < Offset3(width); ++i)
             p[i] = static_cast<std::uint8_t>(table_[p[i]] & 0xFF);
         break;
     }
     case TImageKind::RGB48:
     case TImageKind::Grey16: {
         auto* p = reinterpret_cast<std::uint16_t*>(image.Row(y));
-        const int count = kind_ == TImageKind::RGB48 ? 3 * width : width;
-        for (int i = 0; i < count; ++i)
+        const std::size_t count =
+            kind_ == TImageKind::RGB48 ? Offset3(width) : static_cast<std::size_t>(width);
+        for (std::size_t i = 0; i < count; ++i)
             p[i] = table_[p[i]];
         break;
     }
     case TImageKind::GreyFloat: {
         auto* p = reinterpret_cast<float*>(image.Row(y));
         for (int x = 0; x < width; ++x) {
+            if (!std::isfinite(p[x]))
+                continue; // NaN and infinities stay as they are
             double t = applyScale_ * (FloatValue(p[x]) - min_);
             if (!(t >= 0))
                 t = 0;

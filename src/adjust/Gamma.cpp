@@ -1,6 +1,7 @@
 #include "adjust/Gamma.h"
 
 #include "core/Numeric.h"
+#include "core/PlaneSize.h"
 
 #include <algorithm>
 #include <cmath>
@@ -61,7 +62,7 @@ public:
     }
     void ApplyRow(TAdjustPlanes& planes, int y) const override {
         float* p = PlaneRow(*planes.Colour, y);
-        for (int i = 0; i < 3 * planes.Width; ++i)
+        for (std::size_t i = 0; i < Offset3(planes.Width); ++i)
             p[i] = applied_[TableIndex(p[i])];
     }
 

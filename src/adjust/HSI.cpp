@@ -63,8 +63,8 @@ public:
         double red[Buffer], green[Buffer], blue[Buffer];
         for (int x = 0; x < planes.Width; x += Run) {
             const int n = std::min(Run, planes.Width - x);
-            mapper_.MapRun(p + 3 * x, n, red, green, blue);
-            std::uint8_t* d = display + 3 * x;
+            mapper_.MapRun(p + Offset3(x), n, red, green, blue);
+            std::uint8_t* d = display + Offset3(x);
             for (int i = 0; i < n; ++i, d += 3) {
                 d[0] = ColourDisplayByte(blue[i], m_, sixteen_);
                 d[1] = ColourDisplayByte(green[i], m_, sixteen_);
@@ -78,8 +78,8 @@ public:
         double red[Buffer], green[Buffer], blue[Buffer];
         for (int x = 0; x < planes.Width; x += Run) {
             const int n = std::min(Run, planes.Width - x);
-            mapper_.MapRun(p + 3 * x, n, red, green, blue);
-            float* q = p + 3 * x;
+            mapper_.MapRun(p + Offset3(x), n, red, green, blue);
+            float* q = p + Offset3(x);
             for (int i = 0; i < n; ++i, q += 3) {
                 q[0] = static_cast<float>(red[i]);
                 q[1] = static_cast<float>(green[i]);

@@ -1,5 +1,7 @@
 #include "adjust/HslRows.h"
 
+#include "core/PlaneSize.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -170,7 +172,7 @@ void THslRowMapper::Map(const float* rgb, int count, double* out) const {
     double red[RunBuffer], green[RunBuffer], blue[RunBuffer];
     for (int x = 0; x < count; x += Run) {
         const int n = std::min(Run, count - x);
-        MapRun(rgb + 3 * x, n, red, green, blue);
+        MapRun(rgb + Offset3(x), n, red, green, blue);
         for (int i = 0; i < n; ++i) {
             out[3 * (x + i)] = red[i];
             out[3 * (x + i) + 1] = green[i];

@@ -4,6 +4,7 @@
 #include "core/Parallel.h"
 #include "core/fimage.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -117,11 +118,13 @@ void CopyPlanesToImage(TFImage& image, const TDataContainer* grey,
             WriteRows<std::uint16_t>(image, grey->Data(), 1, 65535.0f);
         break;
     case TImageKind::GreyFloat:
-        // Float grey keeps its range; only negative and NaN samples become 0.
+        // Float grey keeps its range; only negative and NaN results become 0. Samples that were
+        // NaN or infinite in the image stay as they were: a tool maps numbers, not those.
         if (grey)
             EachRow<float, float>(image, grey->Data(), 1, [](float* d, const float* s, int n) {
                 for (int i = 0; i < n; ++i)
-                    d[i] = s[i] >= 0 ? s[i] : 0.0f;
+                    if (std::isfinite(d[i]))
+                        d[i] = s[i] >= 0 ? s[i] : 0.0f;
             });
         break;
     default:

@@ -1,7 +1,8 @@
 #pragma once
 // Moving the open image into single-precision planes and back. The write-back clamps: negative
 // and NaN values become 0, colour channels stop at 255 (RGB24) or 65535 (RGB48), and integer
-// samples are rounded half to even.
+// samples are rounded half to even. Float samples that are NaN or infinite in the image are not
+// written over.
 
 #include "core/DataContainer.h"
 #include "core/DataContainerRGB.h"

@@ -6,7 +6,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <new>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -15,11 +17,6 @@ constexpr double InitialMinimum = 2e32;
 struct TRegionFault : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
-
-void CheckRegion(const TRegion& r, const TFImage& image) {
-    if (image.Empty() || r.X0 < 0 || r.Y0 < 0 || r.X1 >= image.Width || r.Y1 >= image.Height)
-        throw TRegionFault("region outside the image");
-}
 
 bool IsGrey(const TFImage& image) {
     const TImageKind kind = image.Kind();
@@ -31,7 +28,15 @@ bool IsColour(const TFImage& image) {
     return kind == TImageKind::RGB24 || kind == TImageKind::RGB48;
 }
 
-// Calls fn(value) for every grey sample of the region, row by row.
+void CheckRegion(const TRegion& r, const TFImage& image) {
+    if (image.Empty())
+        throw TRegionFault("There is no image to measure.");
+    if (r.X0 < 0 || r.Y0 < 0 || r.X1 >= image.Width || r.Y1 >= image.Height)
+        throw TRegionFault("The region lies outside the image.");
+}
+
+// Calls fn(value) for every grey sample of the region, row by row. NaN and infinite samples are
+// left out: one of them would make every sum, mean and range meaningless.
 template <class Fn> void ForEachGrey(const TRegion& r, const TFImage& image, Fn fn) {
     const TImageKind kind = image.Kind();
     for (int y = r.Y0; y <= r.Y1; ++y) {
@@ -42,7 +47,8 @@ template <class Fn> void ForEachGrey(const TRegion& r, const TFImage& image, Fn 
         } else if (kind == TImageKind::GreyFloat) {
             const auto* row = reinterpret_cast<const float*>(image.Row(y));
             for (int x = r.X0; x <= r.X1; ++x)
-                fn(static_cast<double>(row[x]));
+                if (std::isfinite(row[x]))
+                    fn(static_cast<double>(row[x]));
         } else {
             for (int x = r.X0; x <= r.X1; ++x)
                 fn(0.0);
@@ -71,18 +77,23 @@ template <class Fn> void ForEachRgb(const TRegion& r, const TFImage& image, Fn f
 int BinOf(double scaled) {
     const double bin = RoundEven(scaled);
     if (!(bin >= 0 && bin <= 255))
-        throw TRegionFault("histogram bin out of range");
+        throw TRegionFault("A sample falls outside the histogram.");
     return static_cast<int>(bin);
 }
 
+// The numbered error, with what went wrong under it.
 template <class Fn> int Guarded(int errorNumber, Fn fn) {
     try {
         fn();
         return 0;
+    } catch (const std::bad_alloc&) {
+        ReportError(errorNumber, "There is not enough memory.");
+    } catch (const std::exception& fault) {
+        ReportError(errorNumber, fault.what());
     } catch (...) {
         ReportError(errorNumber);
-        return -1;
     }
+    return -1;
 }
 
 } // namespace
@@ -115,14 +126,17 @@ int RegionGreyHistogram(const TRegion& region, const TFImage& image, TGreyHistog
         CheckRegion(region, image);
         double minimum = 0, maximum = 0;
         if (RegionGreyMinMax(region, image, minimum, maximum) < 0)
-            throw TRegionFault("range");
+            throw TRegionFault("The range of the samples could not be measured.");
         if (minimum == 0 && maximum == 0) {
             out.Scale = 1;
             return;
         }
+        if (minimum == InitialMinimum)
+            throw TRegionFault("The image has no finite samples.");
+        // Bins count from 0 up to the maximum, which needs a sample above 0.
+        if (!(maximum > 0))
+            throw TRegionFault("The image has no sample above 0 to scale the histogram by.");
         const double scale = 255.0 / maximum;
-        if (!std::isfinite(scale))
-            throw TRegionFault("no positive maximum");
         ForEachGrey(region, image, [&](double v) {
             if (!(v >= 0))
                 v = 0;
@@ -170,7 +184,7 @@ int RegionGreyStatistics(const TRegion& region, const TFImage& image, TGreyStati
                 out.Maximum = v;
         });
         if (out.Count == 0)
-            throw TRegionFault("empty region");
+            throw TRegionFault("The image has no finite samples.");
         out.Mean = out.Sum / out.Count;
         double squares = 0;
         const double mean = out.Mean;
@@ -186,7 +200,8 @@ int RegionColourStatistics(const TRegion& region, const TFImage& image, TColourS
     return Guarded(ErrRegionColourStatistics, [&] {
         CheckRegion(region, image);
         if (!IsColour(image))
-            throw TRegionFault("not a colour image");
+            throw TRegionFault(std::string("The image is ") + KindName(image.Kind()) +
+                               "; colour statistics need an RGB24 or RGB48 image.");
         double sum[3] = {};
         ForEachRgb(region, image, [&](double r, double g, double b) {
             const double c[3] = {r, g, b};
@@ -200,7 +215,7 @@ int RegionColourStatistics(const TRegion& region, const TFImage& image, TColourS
             }
         });
         if (out.Count == 0)
-            throw TRegionFault("empty region");
+            throw TRegionFault("The region is empty.");
         for (int i = 0; i < 3; ++i)
             out.Mean[i] = sum[i] / out.Count;
         ForEachRgb(region, image, [&](double r, double g, double b) {
@@ -216,7 +231,7 @@ int RegionColourStatistics(const TRegion& region, const TFImage& image, TColourS
 double ImageMean(const TFImage& image) {
     try {
         if (image.Empty())
-            throw TRegionFault("no image");
+            throw TRegionFault("There is no image to measure.");
         const double pixels = static_cast<double>(image.Width) * image.Height;
         const TRegion all = WholeImage(image);
         if (IsColour(image)) {
@@ -226,13 +241,17 @@ double ImageMean(const TFImage& image) {
             return static_cast<double>(sum) / 3.0 / pixels;
         }
         if (IsGrey(image)) {
-            double sum = 0;
-            ForEachGrey(all, image, [&](double v) { sum += v; });
-            return sum / pixels;
+            // The mean of the finite samples.
+            double sum = 0, count = 0;
+            ForEachGrey(all, image, [&](double v) {
+                sum += v;
+                ++count;
+            });
+            return count > 0 ? sum / count : 0.0;
         }
         return 127;
-    } catch (...) {
-        ReportError(ErrImageMean);
+    } catch (const std::exception& fault) {
+        ReportError(ErrImageMean, fault.what());
         return 1;
     }
 }

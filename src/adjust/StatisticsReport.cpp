@@ -8,7 +8,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 namespace {
 
@@ -59,9 +58,13 @@ std::vector<TStatisticsRow> StatisticsRows(const TFImage& image) {
     return rows;
 }
 
-void TStatisticsReport::AddImage(const TFImage& image) {
-    for (auto& row : StatisticsRows(image))
+bool TStatisticsReport::AddImage(const TFImage& image) {
+    bool ok = true;
+    for (auto& row : StatisticsRows(image)) {
+        ok = ok && row[0] != ErrorRow()[0];
         rows_.push_back(std::move(row));
+    }
+    return ok;
 }
 
 void TStatisticsReport::Delete(std::size_t index) {
@@ -85,17 +88,8 @@ std::string TStatisticsReport::Csv() const {
 bool TStatisticsReport::SaveCsv(const std::string& path) const {
     try {
         TAtomicFile file(path);
-        if (!file.Ok())
-            return false;
-        {
-            std::ofstream out(file.TempPath(), std::ios::binary | std::ios::trunc);
-            const std::string text = Csv();
-            out.write(text.data(), static_cast<std::streamsize>(text.size()));
-            out.close();
-            if (!out)
-                return false;
-        }
-        return file.Commit();
+        const std::string text = Csv();
+        return file.Write(text.data(), text.size()) && file.Commit();
     } catch (...) {
         return false;
     }

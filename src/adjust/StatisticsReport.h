@@ -12,8 +12,9 @@ using TStatisticsRow = std::array<std::string, 8>;
 
 class TStatisticsReport {
 public:
-    // Adds the rows of the image (file name without folder); a failed row reads "***ERROR***".
-    void AddImage(const TFImage& image);
+    // Adds the rows of the image (file name without folder); a failed row reads "***ERROR***"
+    // (after the message that says why) and the result is false.
+    bool AddImage(const TFImage& image);
     void Delete(std::size_t index);
     void Clear() { rows_.clear(); }
     const std::vector<TStatisticsRow>& Rows() const { return rows_; }

@@ -53,8 +53,9 @@ struct TCliRegistrar {
 const std::map<std::string, TCliCommand>& CliCommands();
 
 // Shared steps of the commands.
-// Loads as the Open action does; false after printing the message.
-bool CliLoadImage(const std::string& path, TFImage& image);
+// Loads as the Open action does; false after printing the message. Without display the
+// document keeps no display bitmap (a batch command never shows one).
+bool CliLoadImage(const std::string& path, TFImage& image, bool display = false);
 // Saves as the main window's Save flow chooses by extension; JPEG quality and TIFF compression
 // come from the options. 0 on success; the output is written whole or not at all.
 int CliSaveImage(TFImage& image, const std::string& path, int jpegQuality = 90,

@@ -34,6 +34,10 @@ TCliArgs::TCliArgs(std::vector<std::string> args, const std::vector<std::string>
                 throw TUsageError{"unknown option --" + name};
             }
         } else {
+            // Every positional is a file; the engine reads "" as the document's own file, which
+            // would make a batch command overwrite its input.
+            if (arg.empty())
+                throw TUsageError{"a file argument is empty"};
             positionals_.push_back(arg);
         }
     }

@@ -18,7 +18,8 @@ const std::map<std::string, TCliCommand>& CliCommands() {
     return Registry();
 }
 
-bool CliLoadImage(const std::string& path, TFImage& image) {
+bool CliLoadImage(const std::string& path, TFImage& image, bool display) {
+    image.DisplayWanted = display;
     if (image.LoadFromFile(path) < 0 || image.Empty()) {
         // Some refusals are silent by design (unknown Targa content); say something here.
         std::fprintf(stderr, "zelvane-cli: could not open %s\n", path.c_str());
@@ -28,6 +29,10 @@ bool CliLoadImage(const std::string& path, TFImage& image) {
 }
 
 int CliSaveImage(TFImage& image, const std::string& path, int jpegQuality, int tiffCompression) {
+    if (path.empty()) { // never "the document's own file" in a batch
+        std::fprintf(stderr, "zelvane-cli: no output file given\n");
+        return -1;
+    }
     if (SaveImageByExtension(image, path, jpegQuality, tiffCompression) < 0) {
         std::fprintf(stderr, "zelvane-cli: %s was not written\n", path.c_str());
         return -1;

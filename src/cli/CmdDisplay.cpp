@@ -3,6 +3,7 @@
 #include "cli/Cli.h"
 #include "core/AtomicFile.h"
 #include "core/AutoStretch.h"
+#include "core/FreeImageSave.h"
 #include "core/Messages.h"
 #include "core/fimage.h"
 
@@ -18,7 +19,7 @@ int RunDisplay(const TCliArgs& args) {
         throw TUsageError{"--auto sets the stretch itself: leave out --low and --high"};
     constexpr double big = std::numeric_limits<float>::max();
     TFImage image;
-    if (!CliLoadImage(args.Positionals()[0], image))
+    if (!CliLoadImage(args.Positionals()[0], image, true))
         return ExitFailure;
     if (automatic) {
         const TImageKind kind = image.Kind();
@@ -42,11 +43,11 @@ int RunDisplay(const TCliArgs& args) {
         std::memcpy(FreeImage_GetScanLine(picture, display.Height() - 1 - y), display.Row(y),
                     static_cast<std::size_t>(display.Width()) * 3);
     TAtomicFile file(args.Positionals()[1]);
-    const bool ok =
-        file.Ok() && FreeImage_Save(FIF_PNG, picture, file.TempPath().c_str(), 0) && file.Commit();
+    const bool ok = SaveBitmapTo(file, FIF_PNG, picture, 0) && file.Commit();
     FreeImage_Unload(picture);
     if (!ok) {
-        ShowError("An error occurred saving this file.");
+        ShowError("An error occurred saving this file.",
+                  args.Positionals()[1] + ": " + file.Reason() + ".");
         return ExitFailure;
     }
     return ExitOk;

@@ -26,6 +26,7 @@ int RunPsf(const TCliArgs& args) {
         static_cast<float>(args.Number("kurtosis", 2.5, kKurtosisMin, kKurtosisMax));
     const int size = args.Integer("size", 64, 1, 8192);
     TFImage image;
+    image.DisplayWanted = false;
     if (image.CreateGrey(size, size, 32, 0, 0) != 0) {
         std::fprintf(stderr, "zelvane-cli: not enough memory for a %dx%d PSF\n", size, size);
         return ExitFailure;

@@ -11,6 +11,9 @@ namespace {
 int RunStats(const TCliArgs& args) {
     if (args.Positionals().empty())
         throw TUsageError{"at least one FILE is needed"};
+    const auto workbook = args.Value("xlsx");
+    if (workbook && workbook->empty())
+        throw TUsageError{"--xlsx needs a file name"};
     TStatisticsReport report;
     int result = ExitOk;
     for (const std::string& path : args.Positionals()) {
@@ -19,11 +22,12 @@ int RunStats(const TCliArgs& args) {
             result = ExitFailure;
             continue;
         }
-        report.AddImage(image);
+        if (!report.AddImage(image)) // the message said why
+            result = ExitFailure;
     }
     const std::string csv = report.Csv();
     std::fwrite(csv.data(), 1, csv.size(), stdout);
-    if (const auto workbook = args.Value("xlsx")) {
+    if (workbook) {
         if (!WriteStatisticsWorkbook(report.Rows(), *workbook)) {
             std::fprintf(stderr, "zelvane-cli: %s was not written\n", workbook->c_str());
             return ExitFailure;

@@ -5,8 +5,8 @@
 void TDisplayBitmap::SetSize(int width, int height) {
     if (width < 0 || height < 0)
         width = height = 0;
-    const int stride = (width * 3 + 3) & ~3;
-    const std::size_t bytes = static_cast<std::size_t>(stride) * height;
+    const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) & ~std::size_t(3);
+    const std::size_t bytes = stride * static_cast<std::size_t>(height);
     if (bytes != buffer_.Size())
         buffer_ = bytes ? TPageBuffer(bytes) : TPageBuffer();
     width_ = width;

@@ -13,7 +13,8 @@ public:
     void SetSize(int width, int height);
     int Width() const { return width_; }
     int Height() const { return height_; }
-    int Stride() const { return stride_; }
+    // Bytes from one row to the next; more than an int holds for the widest images.
+    std::size_t Stride() const { return stride_; }
     std::uint8_t* Row(int y) const {
         return buffer_.As<std::uint8_t>() + static_cast<std::size_t>(y) * stride_;
     }
@@ -24,6 +25,6 @@ public:
 private:
     int width_ = 0;
     int height_ = 0;
-    int stride_ = 0;
+    std::size_t stride_ = 0;
     TPageBuffer buffer_;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // EXIF and IPTC blocks of a JPEG file, read by path and written back into a saved JPEG.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -23,8 +24,9 @@ public:
     int PixelHeight() const;
     void SetPixelSize(int width, int height);
 
-    // Writes the blocks into the JPEG file at path (its pixels untouched); false on failure.
-    bool WriteToFile(const std::string& path) const;
+    // Writes the blocks into the JPEG file held in memory (its pixels untouched); false on
+    // failure, with the bytes as they were.
+    bool WriteInto(std::vector<std::uint8_t>& jpeg) const;
 
     // Tag key and interpreted value of every EXIF entry, in file order.
     std::vector<std::pair<std::string, std::string>> ExifEntries() const;

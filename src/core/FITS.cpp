@@ -92,10 +92,6 @@ bool ParseReal(std::string_view text, double& value) {
     return ec == std::errc() && end == text.data() + text.size();
 }
 
-void KeywordError(const std::string& keyword) {
-    ShowError("An error occurred processing FITS keyword: " + keyword + ".");
-}
-
 // 80 spaces with the keyword in columns 1-8 and, for value cards, "= " in columns 9-10.
 std::string CardStart(const std::string& keyword, bool valueCard) {
     std::string card(FitsCardSize, ' ');
@@ -115,6 +111,10 @@ std::string ValueCard(const std::string& keyword, const std::string& text) {
 
 } // namespace
 
+void ReportKeywordError(const std::string& keyword) {
+    ShowError("An error occurred processing FITS keyword: " + keyword + ".");
+}
+
 bool HasKeyword(const TFitsHeader& header, const std::string& keyword) {
     for (const auto& card : header)
         if (KeywordMatches(card, keyword))
@@ -128,7 +128,7 @@ int IntegerKeyword(const TFitsHeader& header, const std::string& keyword) {
         if (!KeywordMatches(card, keyword))
             continue;
         if (!ParseInteger(TrimRight(TrimLeft(ValueField(card))), result)) {
-            KeywordError(keyword);
+            ReportKeywordError(keyword);
             return 0;
         }
     }
@@ -141,11 +141,22 @@ double RealKeyword(const TFitsHeader& header, const std::string& keyword) {
         if (!KeywordMatches(card, keyword))
             continue;
         if (!ParseReal(TrimRight(TrimLeft(ValueField(card))), result)) {
-            KeywordError(keyword);
+            ReportKeywordError(keyword);
             result = 0;
         }
     }
     return result;
+}
+
+bool TryRealKeyword(const TFitsHeader& header, const std::string& keyword, double& value) {
+    bool found = false, readable = false;
+    for (const auto& card : header) {
+        if (!KeywordMatches(card, keyword))
+            continue;
+        found = true;
+        readable = ParseReal(TrimRight(TrimLeft(ValueField(card))), value);
+    }
+    return found && readable;
 }
 
 void UpdateIntegerKeyword(TFitsHeader& header, const std::string& keyword, int value) {

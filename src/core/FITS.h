@@ -4,6 +4,7 @@
 #include "core/platform/PageBuffer.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,8 @@ constexpr int FitsCardSize = 80;
 // with one axis is one row.
 struct TFitsSamples {
     int Bitpix = 0;
-    std::int64_t Count = 0; // NAXIS1 x NAXIS2
+    double Bzero = 0, Bscale = 1; // the scaling the samples were read with
+    std::int64_t Count = 0;       // NAXIS1 x NAXIS2
     TPageBuffer Buffer;
     const std::uint16_t* Words() const { return Buffer.As<std::uint16_t>(); }
     const float* Floats() const { return Buffer.As<float>(); }
@@ -27,6 +29,11 @@ TFitsHeader ReadFitsHeader(const std::string& path, int& cardCount);
 bool HasKeyword(const TFitsHeader& header, const std::string& keyword);
 int IntegerKeyword(const TFitsHeader& header, const std::string& keyword);
 double RealKeyword(const TFitsHeader& header, const std::string& keyword);
+// The value of the last card with the keyword, without a message; false when there is no such
+// card or its value does not convert.
+bool TryRealKeyword(const TFitsHeader& header, const std::string& keyword, double& value);
+// "An error occurred processing FITS keyword: <keyword>."
+void ReportKeywordError(const std::string& keyword);
 void UpdateIntegerKeyword(TFitsHeader& header, const std::string& keyword, int value);
 
 // 0 on success, -1 on failure (after the message). Replaces header by the cards read. Refuses,
@@ -35,11 +42,24 @@ void UpdateIntegerKeyword(TFitsHeader& header, const std::string& keyword, int v
 int ReadFitsData(const std::string& path, int& cardCount, TFitsHeader& header,
                  TFitsSamples& samples);
 
-// Writes header and samples (16-bit words or floats, NAXIS1 x NAXIS2 of them, as the header's
-// BITPIX says; BITPIX 32 is first changed to -32 in the list) through a temporary file renamed
-// over path. sampleCount, when given, must equal the count the header describes, so a header
-// that does not fit the buffer is refused instead of read past. Failures are reported through
-// the message router (error 2001); the result is 0 or -1 so batch callers can tell.
+// Rows of samples for the writer: Row(y) points at the Width samples (16-bit words or floats, as
+// the header's BITPIX says) of file row y, for y in 0 .. Height - 1.
+struct TFitsRows {
+    int Width = 0;
+    int Height = 0;
+    std::function<const void*(int)> Row;
+};
+
+// Writes header and rows through a temporary file renamed over path (a symbolic link keeps
+// pointing at the new file). The rows must be as many and as wide as the header describes.
+// BITPIX 32 is first changed to -32 in the list, and an unusable BSCALE or BZERO is replaced by
+// the usual scaling. Failures are reported through the message router (error 2001, with the
+// system's reason when a write failed); the result is 0 or -1.
+int WriteFits(const std::string& path, TFitsHeader& header, const TFitsRows& rows);
+
+// Writes header and samples (NAXIS1 x NAXIS2 of them, row after row) as above. sampleCount, when
+// given, must equal the count the header describes, so a header that does not fit the buffer is
+// refused instead of read past.
 int WriteFits(const std::string& path, TFitsHeader& header, const void* samples,
               std::int64_t sampleCount = -1);
 

@@ -15,18 +15,10 @@ bool TFitsFile::OpenRead(const std::string& path) {
     return fd_ >= 0;
 }
 
-bool TFitsFile::OpenWrite(const std::string& path) {
-    Close();
-    fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    return fd_ >= 0;
-}
-
-bool TFitsFile::Close() {
-    if (fd_ < 0)
-        return true;
-    const bool ok = close(fd_) == 0;
+void TFitsFile::Close() {
+    if (fd_ >= 0)
+        close(fd_);
     fd_ = -1;
-    return ok;
 }
 
 std::int64_t TFitsFile::Size() const {
@@ -51,19 +43,4 @@ std::int64_t TFitsFile::ReadAt(void* buffer, std::size_t bytes, std::int64_t off
         done += static_cast<std::size_t>(n);
     }
     return static_cast<std::int64_t>(done);
-}
-
-bool TFitsFile::WriteAll(const void* buffer, std::size_t bytes) {
-    const auto* p = static_cast<const char*>(buffer);
-    while (bytes > 0) {
-        const ssize_t n = write(fd_, p, bytes);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        p += n;
-        bytes -= static_cast<std::size_t>(n);
-    }
-    return true;
 }

@@ -7,8 +7,18 @@
 #include <cstdint>
 #include <string>
 
-// BSCALE 1 and BZERO 0 when the cards are absent.
-TFitsScaling FitsScalingOf(const TFitsHeader& header);
+// BSCALE 1 and BZERO 0 when the cards are absent. False, after the keyword message, when a card
+// that is there holds no usable number (unreadable, not finite, or BSCALE 0): data read with it
+// would all be one value.
+bool ReadFitsScaling(const TFitsHeader& header, TFitsScaling& scaling);
+
+// The scaling a writer uses: the header's, or when that is unusable the usual one for the BITPIX
+// (BZERO 32768 for 16-bit samples, 0 for floats; BSCALE 1), which then replaces it in the header.
+TFitsScaling WritableFitsScaling(TFitsHeader& header, int bitpix);
+
+// Sets BZERO (and BSCALE, when present, to 1), inserting the BZERO card after BSCALE or the axes
+// when there is none. comment, when given, follows the value from column 32.
+void SetFitsScaling(TFitsHeader& header, double bzero, const std::string& comment = "");
 
 // Byte offset of the data unit behind a header of cardCount cards (whole 2880-byte blocks).
 std::int64_t FitsDataStart(int cardCount);

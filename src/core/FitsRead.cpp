@@ -3,11 +3,14 @@
 #include "core/FITS.h"
 #include "core/FitsFile.h"
 #include "core/FitsLayout.h"
+#include "core/LoadLimits.h"
 #include "core/Messages.h"
 #include "core/Parallel.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <new>
@@ -60,12 +63,34 @@ THeaderResult ReadCards(const TFitsFile& file, TFitsHeader& cards) {
     return THeaderResult::TooLong;
 }
 
-void ParsingError() {
-    ShowError("An error occurred parsing the FITS header.");
+// The system's reason for the last failed call.
+std::string SystemReason() {
+    return std::string(std::strerror(errno)) + ".";
+}
+
+void ParsingError(const std::string& reason = "") {
+    ShowError("An error occurred parsing the FITS header.", reason);
 }
 
 void OpeningError(const std::string& path) {
-    ShowError("An error occurred opening FITS file: " + path);
+    ShowError("An error occurred opening FITS file: " + path, SystemReason());
+}
+
+std::string HeaderReason(THeaderResult result) {
+    return result == THeaderResult::TooLong
+               ? "No END card in the first " + std::to_string(MaxHeaderBlocks) + " blocks."
+               : SystemReason();
+}
+
+// Why a file has no usable NAXIS: often it is no FITS file at all.
+std::string DimensionsReason(const TFitsHeader& header, int naxis) {
+    if (header.empty())
+        return "The file is empty.";
+    if (header.front().compare(0, 8, "SIMPLE  ") != 0)
+        return "This is not a FITS file: it does not begin with SIMPLE = T.";
+    if (!HasKeyword(header, "NAXIS"))
+        return "The header has no NAXIS card.";
+    return "The header gives NAXIS = " + std::to_string(naxis) + ".";
 }
 
 std::string TruncatedMessage(std::int64_t promised, std::int64_t present) {
@@ -119,8 +144,9 @@ TFitsHeader ReadFitsHeader(const std::string& path, int& cardCount) {
         OpeningError(path);
         return cards;
     }
-    if (ReadCards(file, cards) != THeaderResult::Ok)
-        ParsingError();
+    const THeaderResult result = ReadCards(file, cards);
+    if (result != THeaderResult::Ok)
+        ParsingError(HeaderReason(result));
     cardCount = static_cast<int>(cards.size());
     return cards;
 }
@@ -137,17 +163,20 @@ int ReadFitsData(const std::string& path, int& cardCount, TFitsHeader& header,
     cardCount = static_cast<int>(cards.size());
     header = std::move(cards);
     if (headerResult != THeaderResult::Ok) {
-        ParsingError();
+        ParsingError(HeaderReason(headerResult));
         return -1;
     }
 
-    const TFitsScaling scaling = FitsScalingOf(header);
+    TFitsScaling scaling;
+    if (!ReadFitsScaling(header, scaling))
+        return -1;
     const int naxis1 = IntegerKeyword(header, "NAXIS1");
     const int naxis2 = IntegerKeyword(header, "NAXIS2");
     const int bitpix = IntegerKeyword(header, "BITPIX");
     const int naxis = IntegerKeyword(header, "NAXIS");
     if (naxis > 2 || naxis < 1) {
-        ShowError("Only FITS files with 1 or 2 dimensions are supported.");
+        ShowError("Only FITS files with 1 or 2 dimensions are supported.",
+                  DimensionsReason(header, naxis));
         return -1;
     }
     if (bitpix != 16 && bitpix != -32 && bitpix != -64) {
@@ -166,7 +195,7 @@ int ReadFitsData(const std::string& path, int& cardCount, TFitsHeader& header,
     const std::int64_t dataStart = FitsDataStart(cardCount);
     const std::int64_t size = file.Size();
     if (size < 0) {
-        ReportError(2002);
+        ReportError(2002, SystemReason());
         return -1;
     }
     const std::int64_t present = size > dataStart ? (size - dataStart) / fileBytes : 0;
@@ -175,15 +204,23 @@ int ReadFitsData(const std::string& path, int& cardCount, TFitsHeader& header,
         return -1;
     }
 
+    const std::size_t sampleBytes = bitpix == 16 ? 2 : 4;
+    const std::string refusal = MemoryRefusal(naxis1, FitsRows(naxis, naxis2),
+                                              static_cast<std::uint64_t>(count) * sampleBytes);
+    if (!refusal.empty()) {
+        ShowError("This FITS file cannot be read: " + refusal + ".");
+        return -1;
+    }
     TPageBuffer buffer;
     try {
-        buffer = TPageBuffer(static_cast<std::size_t>(count) * (bitpix == 16 ? 2 : 4));
+        buffer = TPageBuffer(static_cast<std::size_t>(count) * sampleBytes);
     } catch (const std::bad_alloc&) {
-        ReportError(2002);
+        ReportError(2002, "There is not enough memory for the image.");
         return -1;
     }
     const auto steps = static_cast<int>((count + StepSamples - 1) / StepSamples);
     std::atomic<int> failure{static_cast<int>(TDataResult::Ok)};
+    std::atomic<int> readError{0};
     try {
         ParallelFor(
             steps,
@@ -195,6 +232,8 @@ int ReadFitsData(const std::string& path, int& cardCount, TFitsHeader& header,
                     result = ReadRange(file, dataStart, bitpix, scaling, buffer.Data(), begin, end);
                 } catch (const std::exception&) {
                 }
+                if (result == TDataResult::ReadError)
+                    readError = errno;
                 if (result != TDataResult::Ok)
                     failure = static_cast<int>(result);
             },
@@ -208,10 +247,12 @@ int ReadFitsData(const std::string& path, int& cardCount, TFitsHeader& header,
         return -1;
     }
     if (failure != static_cast<int>(TDataResult::Ok)) {
-        ReportError(2002);
+        ReportError(2002, readError != 0 ? std::string(std::strerror(readError)) + "." : "");
         return -1;
     }
     samples.Bitpix = bitpix;
+    samples.Bzero = scaling.Bzero;
+    samples.Bscale = scaling.Bscale;
     samples.Count = count;
     samples.Buffer = std::move(buffer);
     return 0;

@@ -2,7 +2,6 @@
 
 #include "core/AtomicFile.h"
 #include "core/FITS.h"
-#include "core/FitsFile.h"
 #include "core/FitsLayout.h"
 #include "core/Messages.h"
 
@@ -16,7 +15,7 @@ namespace {
 // Blocks written per system call.
 constexpr std::size_t StepBlocks = 364; // about 1 MiB
 
-bool WriteHeader(TFitsFile& file, const TFitsHeader& header) {
+bool WriteHeader(TAtomicFile& file, const TFitsHeader& header) {
     std::string bytes;
     bytes.reserve((header.size() + 36) * FitsCardSize);
     for (const auto& card : header) {
@@ -25,12 +24,31 @@ bool WriteHeader(TFitsFile& file, const TFitsHeader& header) {
         bytes.append(FitsCardSize - length, ' ');
     }
     bytes.append((FitsBlockSize - bytes.size() % FitsBlockSize) % FitsBlockSize, ' ');
-    return file.WriteAll(bytes.data(), bytes.size());
+    return file.Write(bytes.data(), bytes.size());
+}
+
+// Encodes samples [first, first + n) of the data unit into out, taking them from the rows.
+void EncodeRange(const TFitsRows& rows, int bitpix, TFitsScaling scaling, std::size_t first,
+                 std::size_t n, std::uint8_t* out) {
+    const std::size_t width = static_cast<std::size_t>(rows.Width);
+    const std::size_t valueBytes = bitpix == 16 ? 2 : 4;
+    while (n > 0) {
+        const std::size_t y = first / width, x = first % width;
+        const std::size_t take = std::min(n, width - x);
+        const void* row = rows.Row(static_cast<int>(y));
+        if (bitpix == 16)
+            EncodeInt16(static_cast<const std::uint16_t*>(row) + x, out, take, scaling);
+        else
+            EncodeFloat32(static_cast<const float*>(row) + x, out, take, scaling);
+        out += take * valueBytes;
+        first += take;
+        n -= take;
+    }
 }
 
 // The data unit in blocks. The last block always follows the full ones and holds the remaining
 // values padded with zeros, so a count that fills whole blocks gets one more block of zeros.
-bool WriteData(TFitsFile& file, const void* samples, std::int64_t count, int bitpix,
+bool WriteData(TAtomicFile& file, const TFitsRows& rows, std::int64_t count, int bitpix,
                TFitsScaling scaling) {
     const std::size_t valueBytes = bitpix == 16 ? 2 : 4;
     const std::size_t perBlock = FitsBlockSize / valueBytes;
@@ -43,50 +61,62 @@ bool WriteData(TFitsFile& file, const void* samples, std::int64_t count, int bit
         const std::size_t n = first < static_cast<std::size_t>(count)
                                   ? std::min(capacity, static_cast<std::size_t>(count) - first)
                                   : 0;
-        if (bitpix == 16)
-            EncodeInt16(static_cast<const std::uint16_t*>(samples) + first, step.data(), n,
-                        scaling);
-        else
-            EncodeFloat32(static_cast<const float*>(samples) + first, step.data(), n, scaling);
+        EncodeRange(rows, bitpix, scaling, first, n, step.data());
         std::memset(step.data() + n * valueBytes, 0, (capacity - n) * valueBytes);
-        if (!file.WriteAll(step.data(), nBlocks * FitsBlockSize))
+        if (!file.Write(step.data(), nBlocks * FitsBlockSize))
             return false;
     }
     return true;
 }
 
-int Failed() {
-    ReportError(2001);
+int Failed(const std::string& reason = "") {
+    ReportError(2001, reason);
     return -1;
 }
 
 } // namespace
 
-int WriteFits(const std::string& path, TFitsHeader& header, const void* samples,
-              std::int64_t sampleCount) {
+int WriteFits(const std::string& path, TFitsHeader& header, const TFitsRows& rows) {
     try {
         if (IntegerKeyword(header, "BITPIX") == 32)
             UpdateIntegerKeyword(header, "BITPIX", -32);
         const int naxis1 = IntegerKeyword(header, "NAXIS1");
         const int naxis2 = IntegerKeyword(header, "NAXIS2");
         const int bitpix = IntegerKeyword(header, "BITPIX");
-        const TFitsScaling scaling = FitsScalingOf(header);
         const int naxis = IntegerKeyword(header, "NAXIS");
-        const std::int64_t count = FitsSampleCount(naxis1, FitsRows(naxis, naxis2));
-        if ((bitpix != 16 && bitpix != -32) || count < 0 || !samples ||
-            (sampleCount >= 0 && sampleCount != count))
+        const int height = FitsRows(naxis, naxis2);
+        const std::int64_t count = FitsSampleCount(naxis1, height);
+        if ((bitpix != 16 && bitpix != -32) || count < 0 || !rows.Row || rows.Width != naxis1 ||
+            rows.Height != height)
             return Failed();
+        const TFitsScaling scaling = WritableFitsScaling(header, bitpix);
 
         // The old file stays until the new one is complete.
-        TAtomicFile target(path);
-        if (!target.Ok())
-            return Failed();
-        TFitsFile file;
-        if (!file.OpenWrite(target.TempPath()) || !WriteHeader(file, header) ||
-            !WriteData(file, samples, count, bitpix, scaling) || !file.Close() || !target.Commit())
-            return Failed();
+        TAtomicFile file(path);
+        if (!WriteHeader(file, header) || !WriteData(file, rows, count, bitpix, scaling) ||
+            !file.Commit())
+            return Failed(path + ": " + file.Reason());
         return 0;
     } catch (const std::exception&) {
         return Failed();
     }
+}
+
+int WriteFits(const std::string& path, TFitsHeader& header, const void* samples,
+              std::int64_t sampleCount) {
+    const int naxis1 = IntegerKeyword(header, "NAXIS1");
+    const int rows = FitsRows(IntegerKeyword(header, "NAXIS"), IntegerKeyword(header, "NAXIS2"));
+    const std::int64_t count = FitsSampleCount(naxis1, rows);
+    if (!samples || count < 0 || (sampleCount >= 0 && sampleCount != count))
+        return Failed();
+    const std::size_t rowBytes =
+        static_cast<std::size_t>(naxis1) * (IntegerKeyword(header, "BITPIX") == 16 ? 2 : 4);
+    TFitsRows source;
+    source.Width = naxis1;
+    source.Height = rows;
+    source.Row = [&](int y) {
+        return static_cast<const void*>(static_cast<const std::uint8_t*>(samples) +
+                                        rowBytes * static_cast<std::size_t>(y));
+    };
+    return WriteFits(path, header, source);
 }

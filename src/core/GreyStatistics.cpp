@@ -11,7 +11,8 @@
 
 namespace {
 
-// Calls visit(sample) for every step-th sample of every step-th row of a grey image.
+// Calls visit(sample) for every step-th sample of every step-th row of a grey image. NaN and
+// infinite samples are left out: they have no place on a grey scale.
 template <class Visit> void ForEachGreySample(const TFImage& image, int step, Visit visit) {
     const TImageKind kind = image.Kind();
     if (image.Empty() || (kind != TImageKind::Grey16 && kind != TImageKind::GreyFloat))
@@ -24,7 +25,8 @@ template <class Visit> void ForEachGreySample(const TFImage& image, int step, Vi
         } else {
             const auto* row = reinterpret_cast<const float*>(image.Row(y));
             for (int x = 0; x < image.Width; x += step)
-                visit(static_cast<double>(row[x]));
+                if (std::isfinite(row[x]))
+                    visit(static_cast<double>(row[x]));
         }
     }
 }
@@ -33,6 +35,8 @@ struct TRunningRange {
     double Minimum = GreyMinimumStart;
     double Maximum = 0;
     void Add(double v) {
+        if (!std::isfinite(v))
+            return;
         if (v > Maximum)
             Maximum = v;
         if (v < Minimum)
@@ -93,7 +97,7 @@ int GreyHistogram(const TFImage& image, int step, TGreyStatistics& statistics) {
         // A float image with no positive sample has maximum 0: everything lands in bin 0.
         statistics.Scale = maximum > 0 ? 255.0 / maximum : 1.0;
         ForEachGreySample(image, step < 1 ? 1 : step, [&](double v) {
-            if (!(v > 0)) // negatives and NaN go to the first bin
+            if (!(v > 0)) // negatives go to the first bin
                 v = 0;
             const double bin = RoundEven(statistics.Scale * v);
             const int index =

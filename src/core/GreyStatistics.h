@@ -27,6 +27,6 @@ int GreyMinMax(const TFImage& image, double& minimum, double& maximum);
 // never drawn. 0, or -1 after reporting error 2005.
 int GreyRandomRange(const TFImage& image, double& minimum, double& maximum, int sampleCount);
 
-// Histogram of every step-th row and column; negative samples count in bin 0. 0, or -1 after
-// reporting error 2002.
+// Histogram of every step-th row and column; negative samples count in bin 0, NaN and infinite
+// ones nowhere (nor in any range here). 0, or -1 after reporting error 2002.
 int GreyHistogram(const TFImage& image, int step, TGreyStatistics& statistics);

@@ -46,10 +46,11 @@ TMessageResult ShowMessage(const TMessage& message) {
     return message.Buttons == TMessageButtons::YesNo ? TMessageResult::Yes : TMessageResult::Ok;
 }
 
-static void Show(TMessageKind kind, const std::string& text) {
+static void Show(TMessageKind kind, const std::string& text, const std::string& detail = "") {
     TMessage message;
     message.Kind = kind;
     message.Text = text;
+    message.Detail = detail;
     ShowMessage(message);
 }
 
@@ -58,6 +59,9 @@ void ShowWarning(const std::string& text) {
 }
 void ShowError(const std::string& text) {
     Show(TMessageKind::Error, text);
+}
+void ShowError(const std::string& text, const std::string& detail) {
+    Show(TMessageKind::Error, text, detail);
 }
 void ShowInformation(const std::string& text) {
     Show(TMessageKind::Information, text);
@@ -69,4 +73,8 @@ std::string ErrorNumberText(int number) {
 
 void ReportError(int number) {
     ShowError(ErrorNumberText(number));
+}
+
+void ReportError(int number, const std::string& detail) {
+    ShowError(ErrorNumberText(number), detail);
 }

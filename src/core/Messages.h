@@ -28,8 +28,11 @@ TMessageSink SetMessageSink(TMessageSink sink);
 TMessageResult ShowMessage(const TMessage& message);
 void ShowWarning(const std::string& text);
 void ShowError(const std::string& text);
+// An error box whose content text says what went wrong (nothing added when detail is empty).
+void ShowError(const std::string& text, const std::string& detail);
 void ShowInformation(const std::string& text);
 
 // "An error has occured. Please note error number: <n>." in an error box.
 void ReportError(int number);
+void ReportError(int number, const std::string& detail);
 std::string ErrorNumberText(int number);

@@ -3,12 +3,21 @@
 #include "core/AtomicFile.h"
 #include "core/ExifData.h"
 #include "core/FileTypes.h"
+#include "core/FitsLayout.h"
+#include "core/FitsUnsigned.h"
+#include "core/FreeImageSave.h"
+#include "core/LoadLimits.h"
 #include "core/Messages.h"
 #include "core/Numeric.h"
 #include "core/Parallel.h"
 #include "core/platform/Tick.h"
 
 #include <tiffio.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -52,6 +61,17 @@ struct TTempBitmap {
 };
 
 constexpr double RangeMinimumStart = 2e32;
+
+// 0 when path is a file that can be opened for reading, else the errno that says why not.
+int ReadableError(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    struct stat st {};
+    const int error = fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+    close(fd);
+    return error;
+}
 
 } // namespace
 
@@ -198,18 +218,31 @@ unsigned TFImage::PaletteSize() const {
 int TFImage::LoadFromFile(const std::string& path) {
     try {
         LoadStartTime = MillisecondTick();
-        const FREE_IMAGE_FORMAT format = FreeImage_GetFileType(path.c_str(), 16);
         const std::string ext = UpperExtension(path);
+        const bool fitsName = ext == ".FTS" || ext == ".FIT" || ext == ".FITS";
+        // A file that cannot be read has no format to detect: say why instead (the FITS reader
+        // says it in its own words).
+        if (const int error = fitsName ? 0 : ReadableError(path)) {
+            ShowWarning(path + " cannot be opened: " + std::strerror(error) + ".");
+            return -1;
+        }
+        const FREE_IMAGE_FORMAT format = FreeImage_GetFileType(path.c_str(), 16);
         if (format == FIF_UNKNOWN) {
             if (ext == ".TGA" || ext == ".TARGA" || ext == ".MNG" || ext == ".PCD" ||
                 ext == ".WBMP" || ext == ".CUT")
                 return -1;
-            if (ext == ".FTS" || ext == ".FIT" || ext == ".FITS")
+            if (fitsName)
                 return LoadFits(path) < 0 ? -1 : 0;
             ShowWarning(path + " cannot be opened because it is in an unrecognized file format.");
             return -1;
         }
         FileFormat = format;
+        // The header first: it may claim more pixels than the memory or the file holds.
+        const std::string refusal = RasterLoadRefusal(path, format, DisplayWanted ? 3 : 0);
+        if (!refusal.empty()) {
+            ShowWarning(path + " cannot be opened: " + refusal + ".");
+            return -1;
+        }
         FIBITMAP* bitmap =
             FreeImage_Load(format, path.c_str(), format == FIF_JPEG ? JPEG_ACCURATE : 0);
         if (!bitmap) {
@@ -258,6 +291,13 @@ int TFImage::LoadFits(const std::string& path) {
     if (IntegerKeyword(FitsHeader, "NAXIS") == 1)
         height = 1;
     const bool words = bitpix == 16;
+    const std::uint64_t pixels = static_cast<std::uint64_t>(width) * height;
+    const std::string refusal =
+        MemoryRefusal(width, height, pixels * ((words ? 2 : 4) + (DisplayWanted ? 3 : 0)));
+    if (!refusal.empty()) {
+        ShowWarning(path + " cannot be opened: " + refusal + ".");
+        return -1;
+    }
     if (CreateGrey(width, height, words ? 16 : 32, 0, 0) < 0) {
         ShowWarning("An error occurred opening the file " + path + ".");
         return -1;
@@ -269,6 +309,10 @@ int TFImage::LoadFits(const std::string& path) {
             std::memcpy(Row(y), source + rowBytes * y, rowBytes);
     });
     FileName = path;
+    // Remembered so that a save can tell the file's own samples from a tool's.
+    const TFitsScaling scaling{samples.Bzero, samples.Bscale};
+    FitsSampleSignature =
+        words && !HoldsUnsigned16(scaling) ? Grey16Census(*this, scaling).Signature : 0;
     ComputeDataRange();
     RefreshDisplay();
     return 0;
@@ -303,7 +347,8 @@ int TFImage::ComputeDataRange() {
             if (maximum == 0)
                 maximum = 1;
         } else {
-            // Comparisons are false for NaN, so NaN samples never set the range.
+            // NaN and infinite samples never set the range: one of them would stretch every
+            // other sample to nothing.
             const float start = static_cast<float>(RangeMinimumStart);
             std::vector<float> los(bands, start), his(bands, 0);
             ParallelForSlices(Height, Height >= 256 ? bands : 1, [&](int band, int y0, int y1) {
@@ -312,8 +357,9 @@ int TFImage::ComputeDataRange() {
                     const auto* row = reinterpret_cast<const float*>(Row(y));
                     for (int x = 0; x < Width; ++x) {
                         const float v = row[x];
-                        lo = v < lo ? v : lo;
-                        hi = v > hi ? v : hi;
+                        const bool finite = std::fabs(v) <= std::numeric_limits<float>::max();
+                        lo = finite && v < lo ? v : lo;
+                        hi = finite && v > hi ? v : hi;
                     }
                 }
                 los[band] = lo;
@@ -373,9 +419,9 @@ void TFImage::RefreshGreyDisplay() {
                 // is written alone so nothing spills into the next row.
                 for (int x = 0; x + 1 < Width; ++x) {
                     const std::uint32_t grey = table[row[x]] * 0x010101u;
-                    std::memcpy(out + 3 * x, &grey, 4);
+                    std::memcpy(out + Offset3(x), &grey, 4);
                 }
-                put(out + 3 * (Width - 1), table[row[Width - 1]]);
+                put(out + Offset3(Width - 1), table[row[Width - 1]]);
             }
         });
         return;
@@ -385,7 +431,7 @@ void TFImage::RefreshGreyDisplay() {
             const auto* row = reinterpret_cast<const float*>(Row(y));
             std::uint8_t* out = DisplayBitmap.Row(y);
             for (int x = 0; x < Width; ++x)
-                put(out + 3 * x, level(row[x]));
+                put(out + Offset3(x), level(row[x]));
         }
     });
 }
@@ -398,7 +444,9 @@ void TFImage::RefreshFloatColourDisplay() {
         const auto* row = reinterpret_cast<const float*>(Row(y));
         for (int x = 0; x < Width; ++x)
             for (int c = 0; c < 3; ++c) {
-                const double v = row[channels * x + c];
+                const double v = row[static_cast<std::size_t>(channels) * x + c];
+                if (!std::isfinite(v))
+                    continue;
                 if (v > maximum[c])
                     maximum[c] = v;
                 if (v < minimum[c])
@@ -414,9 +462,10 @@ void TFImage::RefreshFloatColourDisplay() {
             std::uint8_t* out = DisplayBitmap.Row(y);
             for (int x = 0; x < Width; ++x)
                 for (int c = 0; c < 3; ++c) {
-                    double t = RoundEven((row[channels * x + c] - minimum[c]) * factor[c]);
+                    double t = RoundEven(
+                        (row[static_cast<std::size_t>(channels) * x + c] - minimum[c]) * factor[c]);
                     t = t > 255 ? 255 : (t >= 0 ? t : 0);
-                    out[3 * x + 2 - c] = static_cast<std::uint8_t>(t); // red is the third byte
+                    out[Offset3(x) + 2 - c] = static_cast<std::uint8_t>(t); // red is the third byte
                 }
         }
     });
@@ -424,6 +473,10 @@ void TFImage::RefreshFloatColourDisplay() {
 
 void TFImage::RefreshDisplay() {
     try {
+        if (!DisplayWanted) {
+            DisplayBitmap.SetSize(0, 0);
+            return;
+        }
         DisplayBitmap.SetSize(Width, Height);
         if (!PixelBitmap || Width == 0 || Height == 0)
             return;
@@ -472,12 +525,26 @@ static bool CanWrite(FREE_IMAGE_FORMAT format, FIBITMAP* bitmap) {
            FreeImage_FIFSupportsExportBPP(format, static_cast<int>(FreeImage_GetBPP(bitmap)));
 }
 
-int TFImage::SaveThroughFreeImage(const std::string& target, FREE_IMAGE_FORMAT format, int flags) {
-    TAtomicFile file(target);
-    const bool saved = file.Ok() && PixelBitmap && CanWrite(format, PixelBitmap) &&
-                       FreeImage_Save(format, PixelBitmap, file.TempPath().c_str(), flags);
-    if (!saved || !file.Commit()) {
+namespace {
+
+// "An error occurred saving this file.", with what went wrong when the system said.
+void SaveFailed(const std::string& target, const TAtomicFile* file) {
+    if (file && file->Failed())
+        ShowError("An error occurred saving this file.", target + ": " + file->Reason() + ".");
+    else
         ShowError("An error occurred saving this file.");
+}
+
+} // namespace
+
+int TFImage::SaveThroughFreeImage(const std::string& target, FREE_IMAGE_FORMAT format, int flags) {
+    if (!PixelBitmap || !CanWrite(format, PixelBitmap)) {
+        SaveFailed(target, nullptr);
+        return -1;
+    }
+    TAtomicFile file(target);
+    if (!SaveBitmapTo(file, format, PixelBitmap, flags) || !file.Commit()) {
+        SaveFailed(target, &file);
         return -1;
     }
     FileName = target;
@@ -501,24 +568,34 @@ int TFImage::SaveToFile(const std::string& path) {
 int TFImage::SaveAsJpeg(const std::string& path, int quality) {
     try {
         const std::string target = path.empty() ? FileName : path;
-        TAtomicFile file(target);
         const int flags = std::clamp(quality, 1, 100);
-        if (!file.Ok() || !PixelBitmap || !CanWrite(FIF_JPEG, PixelBitmap) ||
-            !FreeImage_Save(FIF_JPEG, PixelBitmap, file.TempPath().c_str(), flags)) {
-            ShowError("An error occurred saving this file.");
+        if (!PixelBitmap || !CanWrite(FIF_JPEG, PixelBitmap)) {
+            SaveFailed(target, nullptr);
             return -1;
         }
-        if (!ExifData->Empty()) {
-            // The recorded pixel size follows the image when a tool changed it.
-            if (ExifData->PixelWidth() != Width || ExifData->PixelHeight() != Height)
-                ExifData->SetPixelSize(Width, Height);
-            ExifData->WriteToFile(file.TempPath());
+        TAtomicFile file(target);
+        bool saved = false;
+        if (ExifData->Empty()) {
+            saved = SaveBitmapTo(file, FIF_JPEG, PixelBitmap, flags);
+        } else {
+            // The block goes into the encoded bytes before they reach the disk, so every byte
+            // of the file is written through the checked path.
+            std::vector<std::uint8_t> bytes;
+            saved = EncodeBitmap(FIF_JPEG, PixelBitmap, flags, bytes);
+            if (saved) {
+                // The recorded pixel size follows the image when a tool changed it.
+                if (ExifData->PixelWidth() != Width || ExifData->PixelHeight() != Height)
+                    ExifData->SetPixelSize(Width, Height);
+                ExifData->WriteInto(bytes); // a block that cannot be written leaves the pixels
+                saved = file.Write(bytes.data(), bytes.size());
+            }
+        }
+        if (!saved || !file.Commit()) {
+            SaveFailed(target, &file);
+            return -1;
+        }
+        if (!ExifData->Empty())
             ExifData->SetFileName(target);
-        }
-        if (!file.Commit()) {
-            ShowError("An error occurred saving this file.");
-            return -1;
-        }
         FileName = target;
         return 0;
     } catch (const std::exception&) {
@@ -566,7 +643,7 @@ int TFImage::SaveAsFits(const std::string& path) {
         if (FitsHeader.empty())
             FitsHeader =
                 NewFitsHeader(words ? 16 : -32, Width, Height, target, words ? 32768 : 0, 1);
-        // The header must describe the buffer we hand over, whatever the file it came from said.
+        // The header must describe the rows we hand over, whatever the file it came from said.
         UpdateIntegerKeyword(FitsHeader, "BITPIX", words ? 16 : -32);
         UpdateIntegerKeyword(FitsHeader, "NAXIS1", Width);
         if (HasKeyword(FitsHeader, "NAXIS2")) {
@@ -580,12 +657,22 @@ int TFImage::SaveAsFits(const std::string& path) {
             FitsHeader.insert(naxis1 == FitsHeader.end() ? naxis1 : naxis1 + 1,
                               IntegerCard("NAXIS2", Height));
         }
-        const std::size_t rowBytes = static_cast<std::size_t>(Width) * (words ? 2 : 4);
-        TPageBuffer buffer(rowBytes * Height);
-        for (int y = 0; y < Height; ++y)
-            std::memcpy(buffer.As<std::uint8_t>() + rowBytes * y, Row(y), rowBytes);
-        if (WriteFits(target, FitsHeader, buffer.Data(),
-                      static_cast<std::int64_t>(Width) * Height) < 0)
+        if (words) {
+            // Samples a tool made that the file's signed scaling cannot hold get the unsigned
+            // one; the file's own samples (negative values kept as their low 16 bits) keep the
+            // header they came with, so they read back as they were.
+            const TFitsScaling scaling = WritableFitsScaling(FitsHeader, 16);
+            if (!HoldsUnsigned16(scaling)) {
+                const TGrey16Census census = Grey16Census(*this, scaling);
+                if (!census.Fits && census.Signature != FitsSampleSignature)
+                    SetFitsScaling(FitsHeader, 32768.0, "data are unsigned 16-bit integers");
+            }
+        }
+        TFitsRows rows;
+        rows.Width = Width;
+        rows.Height = Height;
+        rows.Row = [this](int y) { return static_cast<const void*>(Row(y)); };
+        if (WriteFits(target, FitsHeader, rows) < 0)
             return -1;
         FileName = target;
         return 0;

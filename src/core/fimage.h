@@ -5,6 +5,7 @@
 #include "core/DisplayBitmap.h"
 #include "core/FITS.h"
 #include "core/ImageKind.h"
+#include "core/PlaneSize.h"
 
 #include <FreeImage.h>
 
@@ -35,6 +36,9 @@ public:
     std::uint32_t LoadStartTime = 0;
     std::uint32_t LoadEndTime = 0;
     TDisplayBitmap DisplayBitmap;
+    // Batch work that never shows the image turns this off: RefreshDisplay then keeps
+    // DisplayBitmap empty instead of spending three bytes a pixel on it.
+    bool DisplayWanted = true;
     RGBQUAD* Palette = nullptr;
     unsigned DotsPerMetreX = 0;
     unsigned DotsPerMetreY = 0;
@@ -45,6 +49,9 @@ public:
     float DisplayHigh = 0;
     float DataMin = 0;
     float DataMax = 0;
+    // Of the samples a 16-bit FITS file with a signed scaling delivered (0 otherwise): a save
+    // keeps that scaling for them (Grey16Census).
+    std::uint64_t FitsSampleSignature = 0;
 
     TImageKind Kind() const { return KindOf(BitsPerPixel, IsHighPrecisionGrey); }
     bool Empty() const { return PixelBitmap == nullptr; }
@@ -91,31 +98,31 @@ public:
         out[2] = q.rgbRed;
     }
     void Rgb24At(int x, int y, std::uint8_t out[3]) const {
-        const std::uint8_t* p = Row(y) + 3 * x;
+        const std::uint8_t* p = Row(y) + Offset3(x);
         out[0] = p[0];
         out[1] = p[1];
         out[2] = p[2];
     }
     void SetRgb24(int x, int y, std::uint32_t value) const {
-        std::uint8_t* p = Row(y) + 3 * x;
+        std::uint8_t* p = Row(y) + Offset3(x);
         p[0] = value & 0xFF;
         p[1] = (value >> 8) & 0xFF;
         p[2] = (value >> 16) & 0xFF;
     }
     void Rgb48At(int x, int y, std::uint16_t out[3]) const {
-        const std::uint16_t* p = reinterpret_cast<const std::uint16_t*>(Row(y)) + 3 * x;
+        const std::uint16_t* p = reinterpret_cast<const std::uint16_t*>(Row(y)) + Offset3(x);
         out[0] = p[0];
         out[1] = p[1];
         out[2] = p[2];
     }
     void SetRgb48(int x, int y, const std::uint16_t value[3]) const {
-        std::uint16_t* p = reinterpret_cast<std::uint16_t*>(Row(y)) + 3 * x;
+        std::uint16_t* p = reinterpret_cast<std::uint16_t*>(Row(y)) + Offset3(x);
         p[0] = value[0];
         p[1] = value[1];
         p[2] = value[2];
     }
     void RgbFloatAt(int x, int y, float out[3]) const {
-        const float* p = reinterpret_cast<const float*>(Row(y)) + 3 * x;
+        const float* p = reinterpret_cast<const float*>(Row(y)) + Offset3(x);
         out[0] = p[0];
         out[1] = p[1];
         out[2] = p[2];
@@ -143,7 +150,7 @@ public:
     // Red, green, blue as 16-bit values: RGB24 bytes unscaled, RGB48 words; other kinds untouched.
     void RgbAt(int x, int y, std::uint16_t out[3]) const {
         if (BitsPerPixel == 24 && !IsHighPrecisionGrey) {
-            const std::uint8_t* p = Row(y) + 3 * x;
+            const std::uint8_t* p = Row(y) + Offset3(x);
             out[0] = p[2];
             out[1] = p[1];
             out[2] = p[0];

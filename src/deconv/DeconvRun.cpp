@@ -144,13 +144,18 @@ void WriteFinalResult(TFImage& image, const TRunPlanes& planes) {
     }
     float maximum = 0.0f;
     for (int y = 0; y < image.Height; ++y)
-        for (int x = 0; x < image.Width; ++x)
-            maximum = std::max(maximum, image.GreyValue(x, y));
+        for (int x = 0; x < image.Width; ++x) {
+            const float v = image.GreyValue(x, y);
+            if (std::isfinite(v))
+                maximum = std::max(maximum, v);
+        }
     if (kind == TImageKind::Grey16)
         maximum = RoundEven(maximum);
     ParallelFor(l.Height, [&](int begin, int end) {
         for (int y = begin; y < end; ++y)
             for (int x = 0; x < l.Width; ++x) {
+                if (!std::isfinite(image.GreyValue(l.Left + x, l.Top + y)))
+                    continue; // NaN and infinities stay as they were
                 float v = data[PlaneIndex(l, x, y)];
                 if (!(v >= 0.0f))
                     v = 0.0f;

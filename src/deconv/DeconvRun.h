@@ -37,8 +37,9 @@ int DeconvolveImage(TFImage& image, TDeconvMethod method, const TDeconvParams& p
                     TIterationControl* control);
 
 // The window of the planes back into the image, clamped: grey to 0 .. the image's previous
-// maximum (Grey16 rounded), colour channels to 0 .. 255 or 0 .. 65535; NaN becomes 0. Only
-// the pixels change; the caller rebuilds the display.
+// (finite) maximum (Grey16 rounded), colour channels to 0 .. 255 or 0 .. 65535; a NaN result
+// becomes 0, while samples that were NaN or infinite in the image keep their value. Only the
+// pixels change; the caller rebuilds the display.
 void WriteFinalResult(TFImage& image, const TRunPlanes& planes);
 // The window as a picture of its size: grey through the image's display stretch (mid grey when
 // the stretch has no width), colour scaled to 8 bits.

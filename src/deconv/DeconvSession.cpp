@@ -83,7 +83,7 @@ TDisplayBitmap TDeconvSession::RegionPicture(const std::uint8_t fillBgr[3]) cons
     for (int y = 0; y < kPreviewSide; ++y) {
         std::uint8_t* row = picture.Row(y);
         for (int x = 0; x < kPreviewSide; ++x)
-            std::memcpy(row + 3 * x, fillBgr, 3);
+            std::memcpy(row + Offset3(x), fillBgr, 3);
     }
     if (!image_)
         return picture;

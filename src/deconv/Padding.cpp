@@ -8,6 +8,7 @@
 #include "deconv/Psf.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace {
@@ -104,7 +105,14 @@ void FillPlane(const TFImage& image, int channel, const TPlaneLayout& layout,
             out[i] = rgb[c];
         });
     } else {
-        ForWindow(layout, [&](int x, int y, std::size_t i) { out[i] = image.GreyValue(x, y); });
+        // NaN and infinite samples would spread through the whole transform: they go in as the
+        // mean, and the write-back leaves them as they were.
+        const float fill =
+            image.Kind() == TImageKind::GreyFloat ? static_cast<float>(ImageMean(image)) : 0.0f;
+        ForWindow(layout, [&](int x, int y, std::size_t i) {
+            const float v = image.GreyValue(x, y);
+            out[i] = std::isfinite(v) ? v : fill;
+        });
     }
 }
 

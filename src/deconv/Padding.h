@@ -33,7 +33,8 @@ struct TPaddedPlane {
 TPaddedPlane PadToPlane(const TFImage& image, int channel);
 TPaddedPlane PadToPreviewPlane(const TFImage& image, int channel, int left = 0, int top = 0);
 
-// Fills a plane of the layout's size: grey values, or one colour channel.
+// Fills a plane of the layout's size: grey values (NaN and infinite ones as the image mean), or
+// one colour channel.
 void FillPlane(const TFImage& image, int channel, const TPlaneLayout& layout,
                TDataContainer& plane);
 // Luminance into y and the colour differences into u and v, as PadToPlane of the three channels

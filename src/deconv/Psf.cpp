@@ -4,6 +4,7 @@
 #include "core/DisplayBitmap.h"
 #include "core/Messages.h"
 #include "core/Numeric.h"
+#include "core/PlaneSize.h"
 
 #include <algorithm>
 #include <cmath>
@@ -64,7 +65,8 @@ std::unique_ptr<TDisplayBitmap> DrawPsfPreview(PsfKind kind, int width, int heig
                 const float value =
                     static_cast<float>(PsfValue(kind, x - cx, y - cy, sigma, kurtosis));
                 const double g = std::clamp(RoundEven(255.0 * value), 0.0, 255.0);
-                row[3 * x] = row[3 * x + 1] = row[3 * x + 2] = static_cast<std::uint8_t>(g);
+                row[Offset3(x)] = row[Offset3(x) + 1] = row[Offset3(x) + 2] =
+                    static_cast<std::uint8_t>(g);
             }
         }
         return bitmap;

@@ -1,5 +1,6 @@
 #include "geometry/Resize.h"
 
+#include "adjust/Statistics.h"
 #include "core/DataContainerUndo.h"
 #include "core/Messages.h"
 #include "core/Numeric.h"
@@ -8,6 +9,7 @@
 #include "geometry/ResizeSize.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -49,7 +51,7 @@ void StoreRow(const TFImage& target, TImageKind kind, int y, const float* row) {
     }
     case TImageKind::RGB48: {
         auto* p = reinterpret_cast<std::uint16_t*>(target.Row(y));
-        for (int i = 0; i < 3 * width; ++i)
+        for (std::size_t i = 0; i < Offset3(width); ++i)
             p[i] = static_cast<std::uint16_t>(ClampRound(row[i], 65535));
         break;
     }
@@ -61,6 +63,43 @@ void StoreRow(const TFImage& target, TImageKind kind, int y, const float* row) {
 bool Processable(TImageKind kind) {
     return kind == TImageKind::RGB24 || kind == TImageKind::RGB48 || kind == TImageKind::Grey16 ||
            kind == TImageKind::GreyFloat;
+}
+
+bool HasNonFinite(const TFImage& image) {
+    for (int y = 0; y < image.Height; ++y) {
+        const auto* row = reinterpret_cast<const float*>(image.Row(y));
+        for (int x = 0; x < image.Width; ++x)
+            if (!std::isfinite(row[x]))
+                return true;
+    }
+    return false;
+}
+
+// NaN and infinite samples would spread over every pixel whose kernel reaches them: the
+// resampler reads them as the image mean, and each output pixel whose nearest source pixel was
+// one of them gets that sample back.
+void KeepNonFinite(const TFImage& source, const TFImage& target, TResampleRows& job) {
+    const float fill = static_cast<float>(ImageMean(source));
+    const auto nearest = [](int i, int from, int to) {
+        return std::min(to - 1, static_cast<int>((i + 0.5) * to / from));
+    };
+    job.Fetch = [&source, fill, fetch = job.Fetch](int y, float* row) {
+        fetch(y, row);
+        for (int x = 0; x < source.Width; ++x)
+            if (!std::isfinite(row[x]))
+                row[x] = fill;
+    };
+    job.Store = [&source, &target, nearest, store = job.Store](int y, const float* row) {
+        store(y, row);
+        const auto* from =
+            reinterpret_cast<const float*>(source.Row(nearest(y, target.Height, source.Height)));
+        auto* to = reinterpret_cast<float*>(target.Row(y));
+        for (int x = 0; x < target.Width; ++x) {
+            const float v = from[nearest(x, target.Width, source.Width)];
+            if (!std::isfinite(v))
+                to[x] = v;
+        }
+    };
 }
 
 // Allocates target and resamples source into it row by row (no intermediate plane, so the peak
@@ -86,6 +125,8 @@ bool ResampleInto(const TFImage& source, ResampleMethod method, int newWidth, in
     TResampleRows job = grey ? GreyRows(source) : ColourRows(source);
     const TImageKind kind = target.Kind();
     job.Store = [&target, kind](int y, const float* row) { StoreRow(target, kind, y, row); };
+    if (kind == TImageKind::GreyFloat && HasNonFinite(source))
+        KeepNonFinite(source, target, job);
     ResampleRows(method, newWidth, newHeight, job, progress);
     return true;
 }

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 TEST(Histogram, ColourBins) {
     auto rgb24 = MakeRgb24(1, 1, [](int, int) { return std::array<std::uint8_t, 3>{10, 20, 30}; });
     TColourHistogram h;
@@ -44,13 +46,28 @@ TEST(Histogram, GreyBinsCountFromZeroToTheMaximum) {
         ASSERT_EQ(bin, 0);
 }
 
-TEST(Histogram, NegativeGreyDataReportTheirFault) {
-    TMessageRecorder messages;
-    auto image = MakeGreyFloat(2, 1, [](int x, int) { return x ? -1.0f : -5.0f; });
-    TGreyHistogram h;
-    EXPECT_LT(RegionGreyHistogram(WholeImage(*image), *image, h), 0);
-    ASSERT_EQ(messages.Count(TMessageKind::Error), 1u);
-    EXPECT_EQ(messages.Last().Text, "An error has occured. Please note error number: 3001.");
+TEST(Histogram, FaultsNameTheirCause) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Row {
+        const char* name;
+        float a, b;
+        const char* cause;
+    };
+    const Row rows[] = {
+        {"all negative", -5, -1, "The image has no sample above 0 to scale the histogram by."},
+        {"nothing finite", nan, std::numeric_limits<float>::infinity(),
+         "The image has no finite samples."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TMessageRecorder messages;
+        auto image = MakeGreyFloat(2, 1, [&](int x, int) { return x ? row.b : row.a; });
+        TGreyHistogram h;
+        EXPECT_LT(RegionGreyHistogram(WholeImage(*image), *image, h), 0);
+        ASSERT_EQ(messages.Count(TMessageKind::Error), 1u);
+        EXPECT_EQ(messages.Last().Text, "An error has occured. Please note error number: 3001.");
+        EXPECT_EQ(messages.Last().Detail, row.cause);
+    }
 }
 
 TEST(Statistics, GreyAndColour) {
@@ -84,6 +101,19 @@ TEST(Statistics, RegionsOutsideTheImageAreRefused) {
     double lo = 0, hi = 0;
     EXPECT_LT(RegionGreyMinMax({0, 0, 2, 1}, *grey, lo, hi), 0);
     EXPECT_EQ(messages.Last().Text, "An error has occured. Please note error number: 3000.");
+    EXPECT_EQ(messages.Last().Detail, "The region lies outside the image.");
+}
+
+TEST(StatisticsReport, AnImageWithoutStatisticsSaysWhy) {
+    TMessageRecorder messages;
+    TFImage indexed;
+    ASSERT_EQ(indexed.Allocate(true, 4, 4, 8), 0);
+    TStatisticsReport report;
+    EXPECT_FALSE(report.AddImage(indexed));
+    EXPECT_EQ(report.Rows().at(0)[0], "***ERROR***");
+    EXPECT_EQ(messages.Last().Detail,
+              "The image is Indexed8; colour statistics need an RGB24 or RGB48 image.");
+    EXPECT_TRUE(report.AddImage(*MakeGrey16(1, 1, [](int, int) { return std::uint16_t(1); })));
 }
 
 TEST(StatisticsReport, RowsAndCsv) {

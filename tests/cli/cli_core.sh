@@ -4,7 +4,7 @@ set -u
 cli="$1"
 make_sample="$2"
 dir="$(mktemp -d)"
-trap 'rm -rf "$dir"' EXIT
+trap 'umount "$dir/small" 2>/dev/null; rm -rf "$dir"' EXIT
 failures=0
 check() { # description, expected exit code, command...
     local what="$1" want="$2"
@@ -31,6 +31,18 @@ check "unknown command" 2 "$cli" frobnicate
 check "missing file argument" 2 "$cli" info
 check "bad option" 2 "$cli" convert "$dir/stars.fits" "$dir/x.tif" --quality abc
 check "quality out of range" 2 "$cli" convert "$dir/stars.fits" "$dir/x.jpg" --quality 0
+
+# An empty file argument is a usage error in every command, and the input stays as it was.
+before="$(md5sum < "$dir/stars.fits")"
+for command in $("$cli" --help | awk '/^commands:/ {on=1; next} on && NF {print $1}'); do
+    extra=()
+    [ "$command" = resize ] && extra=(--percent 10)
+    check "$command with an empty output" 2 "$cli" "$command" "$dir/stars.fits" "" "${extra[@]}"
+    check "$command with an empty input" 2 "$cli" "$command" "" "$dir/empty-arg.tif"
+done
+check "stats with an empty workbook" 2 "$cli" stats "$dir/stars.fits" --xlsx ""
+[ "$(md5sum < "$dir/stars.fits")" = "$before" ] || { echo "FAIL: input changed by an empty argument"; failures=$((failures + 1)); }
+[ -e "$dir/empty-arg.tif" ] && { echo "FAIL: output written for an empty input"; failures=$((failures + 1)); }
 
 check "info fits" 0 "$cli" info "$dir/stars.fits"
 expect "info fields" "data['format']=='FITS' and data['kind']=='Grey16' and data['width']==640 and data['height']==480 and data['highPrecisionGrey'] and data['bitsPerPixel']==16 and data['dataMax']>data['dataMin'] and data['fitsHeader'][0].startswith('SIMPLE  =') and data['fitsHeader'][-1].startswith('END')"
@@ -69,10 +81,86 @@ expect "float kind" "data['kind']=='GreyFloat' and data['dataMin']==0 and data['
 echo "keep me" > "$dir/keep.png"
 check "float grey to png refused" 1 "$cli" convert "$dir/float.fits" "$dir/keep.png"
 [ "$(cat "$dir/keep.png")" = "keep me" ] || { echo "FAIL: keep.png replaced"; failures=$((failures + 1)); }
+# Header text that is not UTF-8 (Latin-1) is escaped: the answer stays valid UTF-8 JSON.
+python3 - "$dir" <<'PY'
+import struct, sys
+cards = ["SIMPLE  = %20s" % "T", "BITPIX  = %20d" % 16, "NAXIS   = %20d" % 2,
+         "NAXIS1  = %20d" % 2, "NAXIS2  = %20d" % 1]
+header = "".join(c.ljust(80) for c in cards).encode()
+header += b"OBSERVER= 'Jos\xe9 / Jos\xc3\xa9'".ljust(80) + b"END".ljust(80)
+data = struct.pack(">2h", 1, 2).ljust(2880, b"\0")
+open(sys.argv[1].encode() + b"/latin\xe9.fits", "wb").write(header.ljust(2880, b" ") + data)
+PY
+check "info latin-1 header" 0 "$cli" info "$dir/latin"$'\xe9'".fits"
+python3 -c "
+import json, sys
+data = json.loads(open('$dir/out', encoding='utf-8', errors='strict').read())
+card = [c for c in data['fitsHeader'] if c.startswith('OBSERVER')][0]
+sys.exit(0 if 'Jos\u00e9 / Jos\u00e9' in card and data['file'].endswith('latin\u00e9.fits') else 1)
+" || { echo "FAIL: info JSON with Latin-1 bytes"; cat "$dir/out"; failures=$((failures + 1)); }
+# An 8-bit grey PNG has no statistics rows: the cause is named and the exit code says so.
+python3 - "$dir/grey8.png" <<'PY'
+import struct, sys, zlib
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+rows = b"".join(b"\0" + bytes(range(y * 4, y * 4 + 4)) for y in range(4))
+png = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 4, 4, 8, 0, 0, 0, 0)) +
+       chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+open(sys.argv[1], "wb").write(png)
+PY
+check "stats of an 8-bit grey image" 1 "$cli" stats "$dir/grey8.png" "$dir/stars.fits"
+grep -q "Indexed8" "$dir/err" || { echo "FAIL: stats cause not named: $(cat "$dir/err")"; failures=$((failures + 1)); }
+grep -q "^stars.fits,\*,640 x 480" "$dir/out" || { echo "FAIL: stats row of the good file missing"; failures=$((failures + 1)); }
+# A scaling that cannot be read refuses the file: no flattened copy, no BSCALE 0 written.
+python3 - "$dir/badscale.fits" <<'PY'
+import struct, sys
+cards = ["SIMPLE  = %20s" % "T", "BITPIX  = %20d" % 16, "NAXIS   = %20d" % 2,
+         "NAXIS1  = %20d" % 2, "NAXIS2  = %20d" % 1, "BSCALE  = %20s" % "1.0D0", "END"]
+open(sys.argv[1], "wb").write("".join(c.ljust(80) for c in cards).ljust(2880).encode() +
+                              struct.pack(">2h", 1, 2).ljust(2880, b"\0"))
+PY
+check "unreadable BSCALE" 1 "$cli" convert "$dir/badscale.fits" "$dir/badscale-out.fits"
+grep -q "An error occurred processing FITS keyword: BSCALE." "$dir/err" || { echo "FAIL: BSCALE message: $(cat "$dir/err")"; failures=$((failures + 1)); }
+[ -e "$dir/badscale-out.fits" ] && { echo "FAIL: a copy of a file with an unreadable BSCALE was written"; failures=$((failures + 1)); }
 check "missing input" 1 "$cli" info "$dir/none.png"
 printf 'SIMPLE  =                    T' > "$dir/trunc.fits"
 check "truncated fits" 1 "$cli" info "$dir/trunc.fits"
-ls -a "$dir" | grep -q '^\.' && ls -a "$dir" | grep -v '^\.\.\?$' | grep -q '^\.' && { echo "FAIL: temporary file left"; failures=$((failures + 1)); }
+ls -a "$dir" | LC_ALL=C grep -v '^\.\.\?$' | LC_ALL=C grep -q '^\.' && { echo "FAIL: temporary file left"; failures=$((failures + 1)); }
+
+# A save cut short by a signal leaves no temporary file, and the old file as it was.
+mkdir "$dir/interrupted"
+"$cli" psf "$dir/interrupted/big.fits" --psf gaussian --sigma 3 --size 4096 || { echo "FAIL: big psf"; failures=$((failures + 1)); }
+echo "old picture" > "$dir/interrupted/out.tif"
+for attempt in INT:0.15 TERM:0.3 HUP:0.45; do
+    signal="${attempt%:*}"
+    "$cli" convert "$dir/interrupted/big.fits" "$dir/interrupted/out.tif" --tiff-compression 1 &
+    pid=$!
+    sleep "${attempt#*:}"
+    kill -s "$signal" "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    leftovers="$(ls -A "$dir/interrupted" | grep -v -x -e big.fits -e out.tif)"
+    [ -z "$leftovers" ] || { echo "FAIL: SIG$signal left $leftovers"; failures=$((failures + 1)); }
+    head -c 11 "$dir/interrupted/out.tif" | cmp -s - <(printf 'old picture') || "$cli" info "$dir/interrupted/out.tif" >/dev/null ||
+        { echo "FAIL: SIG$signal left a broken out.tif"; failures=$((failures + 1)); }
+    echo "old picture" > "$dir/interrupted/out.tif"
+done
+
+# A full disk: exit 1, "disk full" said, the old file kept. Needs a small file system of our own,
+# which only root can mount; elsewhere this part is skipped.
+mkdir "$dir/small"
+if mount -t tmpfs -o size=128k tmpfs "$dir/small" 2>/dev/null; then
+    echo "old picture" > "$dir/small/out.tif"
+    check "save onto a full disk" 1 "$cli" convert "$dir/interrupted/big.fits" "$dir/small/out.tif"
+    grep -q "disk full" "$dir/err" || { echo "FAIL: no 'disk full' in: $(cat "$dir/err")"; failures=$((failures + 1)); }
+    [ "$(cat "$dir/small/out.tif")" = "old picture" ] || { echo "FAIL: old file lost on a full disk"; failures=$((failures + 1)); }
+    [ "$(ls -A "$dir/small")" = "out.tif" ] || { echo "FAIL: full disk left $(ls -A "$dir/small")"; failures=$((failures + 1)); }
+    check "fits onto a full disk" 1 "$cli" convert "$dir/interrupted/big.fits" "$dir/small/out.fits"
+    grep -q "disk full" "$dir/err" || { echo "FAIL: fits: no 'disk full' in: $(cat "$dir/err")"; failures=$((failures + 1)); }
+    [ ! -e "$dir/small/out.fits" ] || { echo "FAIL: partial out.fits"; failures=$((failures + 1)); }
+    umount "$dir/small"
+else
+    echo "cli: no tmpfs could be mounted; the full-disk check is skipped"
+fi
 
 if [ "$failures" -eq 0 ]; then echo "cli: all passed"; exit 0; fi
 echo "cli: $failures failed"; exit 1

@@ -166,5 +166,30 @@ with tempfile.TemporaryDirectory() as tmp:
               f"\n{got['rows']}\n{to_rows(expected)}")
         check(f"{name}: no message", err == "", err)
 
+    # --- astropy's int16 (no BZERO) through a tool and back to astropy ---
+    # Samples a tool pushes above 32767 must not come back wrapped negative: the file gets
+    # BZERO 32768. The file's own samples, negative ones included, keep their header.
+    positive = ((x * 3001 + y * 2003) % 30000).astype(np.int16)
+    signed = (x * 1000 - y * 7000 + 5).astype(np.int16)
+    for name, data, mode, expected, bzero in (
+            ("int16 doubled by a tool", positive, "double",
+             np.minimum(positive.astype(np.int64) * 2, 65535), 32768),
+            ("int16 with negatives saved again", signed, "resave", signed.astype(np.int64), None)):
+        src = os.path.join(tmp, "astropy_in.fits")
+        out = os.path.join(tmp, "ours_out.fits")
+        fits.PrimaryHDU(data).writeto(src, overwrite=True)
+        run = subprocess.run([TOOL, mode, src, out], capture_output=True, text=True)
+        check(f"{name}: tool succeeded", run.returncode == 0, run.stderr)
+        if run.returncode != 0:
+            continue
+        got, header, count, others = open_with_astropy(out)
+        check(f"{name}: no astropy warnings", not others, others)
+        check(f"{name}: values", np.array_equal(got.astype(np.int64), expected),
+              f"\n{got}\n{expected}")
+        check(f"{name}: BZERO", header.get("BZERO") == bzero, header.get("BZERO"))
+        if bzero is not None:
+            check(f"{name}: BZERO comment", "unsigned" in header.comments["BZERO"],
+                  header.comments["BZERO"])
+
 print("FAILED: " + ", ".join(failures) if failures else "all passed")
 sys.exit(1 if failures else 0)

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 using namespace fitsbytes;
@@ -109,6 +111,34 @@ TEST(FitsHostile, RefusedWithAMessage) {
     }
 }
 
+TEST(FitsHostile, TheDimensionsMessageSaysWhatTheFileIs) {
+    struct Row {
+        const char* name;
+        std::string bytes;
+        const char* detail;
+    };
+    const Row rows[] = {
+        {"empty file", "", "The file is empty."},
+        {"text file", "plain text, not an image",
+         "This is not a FITS file: it does not begin with SIMPLE = T."},
+        {"no NAXIS", WithCards({Card("SIMPLE", "T"), Card("BITPIX", 16)}),
+         "The header has no NAXIS card."},
+        {"NAXIS 3", WithCards({Card("SIMPLE", "T"), Card("BITPIX", 16), Card("NAXIS", 3)}),
+         "The header gives NAXIS = 3."},
+    };
+    TTempDir dir;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        WriteBytes(dir.Path("x.fits"), row.bytes);
+        TMessageRecorder messages;
+        TFImage image;
+        EXPECT_LT(image.LoadFromFile(dir.Path("x.fits")), 0);
+        ASSERT_EQ(messages.Count(), 1u);
+        EXPECT_EQ(messages.Last().Text, Dimensions);
+        EXPECT_EQ(messages.Last().Detail, row.detail);
+    }
+}
+
 TEST(FitsHostile, TruncationMessageSaysWhatIsMissing) {
     TTempDir dir;
     const std::string path = dir.Path("short.fits");
@@ -133,6 +163,7 @@ TEST(FitsHostile, FilesThatAreNoHeaderAtAll) {
     EXPECT_EQ(ReadFitsData(dir.Path("missing.fits"), cards, header, samples), -1);
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{"An error occurred opening FITS file: " +
                                                          dir.Path("missing.fits")});
+    EXPECT_EQ(messages.Last().Detail, std::string(std::strerror(ENOENT)) + ".");
 
     // A folder opens but cannot be read.
     messages.Clear();

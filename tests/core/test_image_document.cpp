@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -30,6 +31,7 @@ struct TRangeCase {
 
 TEST(ImageDocument, DataRangeAndDisplayOfGreyImages) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
     const TRangeCase cases[] = {
         {"all zero 16-bit", false, {0, 0, 0, 0}, 0, 1, 0},
         {"constant 16-bit shows white", false, {500, 500, 500, 500}, 500, 500, 255},
@@ -37,6 +39,7 @@ TEST(ImageDocument, DataRangeAndDisplayOfGreyImages) {
         {"float negatives clip to 0", true, {-5, 2, 4, 8}, 0, 8, 0},
         {"float all negative", true, {-5, -2, -4, -8}, 0, 1, 0},
         {"float NaN ignored", true, {nan, 2, 4, 8}, 2, 8, 0},
+        {"float infinities ignored", true, {-inf, 2, inf, 8}, 2, 8, 0},
         {"constant float shows white", true, {3, 3, 3, 3}, 3, 3, 255},
     };
     for (const auto& c : cases) {
@@ -51,6 +54,15 @@ TEST(ImageDocument, DataRangeAndDisplayOfGreyImages) {
         EXPECT_EQ(image->DisplayHigh, c.High);
         EXPECT_EQ(DisplayGrey(*image, 0, 0), c.FirstDisplay);
     }
+}
+
+TEST(ImageDocument, DisplayRowsWiderThanAnIntCounts) {
+    // 715827883 pixels make 2147483649 bytes a row; only the touched page is ever backed.
+    TDisplayBitmap display;
+    display.SetSize(715827883, 2);
+    EXPECT_EQ(display.Stride(), std::size_t(2147483652));
+    display.Row(1)[display.Stride() - 1] = 7;
+    EXPECT_EQ(display.Bits()[2 * display.Stride() - 1], 7);
 }
 
 TEST(ImageDocument, GreyStretchRoundsHalvesToEven) {
@@ -174,6 +186,15 @@ TEST(ImageDocument, LoadFailuresGiveTheirMessages) {
         EXPECT_GE(messages.Count(), 1u);
         EXPECT_TRUE(image.Empty());
     }
+    for (const char* name : {"missing.png", "missing.tga"}) {
+        // A file that is not there says so, whatever its name (unknown Targa content is silent).
+        TMessageRecorder messages;
+        TFImage image;
+        EXPECT_LT(image.LoadFromFile(dir.Path(name)), 0);
+        ASSERT_EQ(messages.Count(), 1u);
+        EXPECT_EQ(messages.Last().Text,
+                  dir.Path(name) + " cannot be opened: " + std::strerror(ENOENT) + ".");
+    }
     {
         // A PNG signature with nothing behind it: recognised, but FreeImage gives no bitmap.
         WriteBytes(dir.Path("broken.png"), std::string("\x89PNG\r\n\x1a\n", 8) + "junk");
@@ -236,12 +257,8 @@ TEST(ImageDocument, JpegExifIsReadByExtensionAndCarriedIntoSavedFiles) {
                                            static_cast<std::uint8_t>(y * 30), 90};
     });
     const std::string jpg = dir.Path("photo.jpg");
+    photo->ExifData->SetPixelSize(16, 8);
     ASSERT_EQ(photo->SaveAsJpeg(jpg, 90), 0);
-    {
-        TExifData exif;
-        exif.SetPixelSize(16, 8);
-        ASSERT_TRUE(exif.WriteToFile(jpg));
-    }
     std::filesystem::copy_file(jpg, dir.Path("photo.jpe"));
 
     TFImage withExif;

@@ -3,6 +3,7 @@
 
 #include "core/fimage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -64,6 +65,20 @@ int Read(const char* path) {
     return 0;
 }
 
+// Loads IN and saves it as OUT, first doubling every Grey16 sample (up to 65535) when double is
+// set, as a tool that brightens the image would.
+int Resave(const char* in, const char* out, bool doubled) {
+    TFImage image;
+    if (image.LoadFromFile(in) < 0 || image.Kind() != TImageKind::Grey16)
+        return 1;
+    if (doubled)
+        for (int y = 0; y < image.Height; ++y)
+            for (int x = 0; x < image.Width; ++x)
+                image.SetGrey16(
+                    x, y, static_cast<std::uint16_t>(std::min(65535, 2 * image.Grey16At(x, y))));
+    return image.SaveAsFits(out) < 0 ? 1 : 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -78,7 +93,10 @@ int main(int argc, char** argv) {
         return Write(false, argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "read") == 0)
         return Read(argv[2]);
+    if (argc == 4 && (std::strcmp(argv[1], "resave") == 0 || std::strcmp(argv[1], "double") == 0))
+        return Resave(argv[2], argv[3], argv[1][0] == 'd');
     std::fprintf(stderr, "usage: zelvane_fits_roundtrip_tool write16|write32 FILE [WIDTH HEIGHT]\n"
-                         "       zelvane_fits_roundtrip_tool read FILE\n");
+                         "       zelvane_fits_roundtrip_tool read FILE\n"
+                         "       zelvane_fits_roundtrip_tool resave|double IN OUT\n");
     return 2;
 }
