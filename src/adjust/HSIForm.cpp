@@ -36,7 +36,7 @@ TfrmHSI::TfrmHSI(QWidget* parent) : TAdjustToolForm(HSIProtocol, parent) {
         Pair(slider, box);
     };
     row(0, "Hue", "trkHue", "edtHue", HSIHueLimit, 20, trkHue_, edtHue_);
-    row(1, "Sauration", "trkSaturation", "edtSaturation", HSIPercentLimit, 10, trkSaturation_,
+    row(1, "Saturation", "trkSaturation", "edtSaturation", HSIPercentLimit, 10, trkSaturation_,
         edtSaturation_);
     row(2, "Lightness", "trkIntensity", "edtIntensity", HSIPercentLimit, 10, trkIntensity_,
         edtIntensity_);

@@ -20,7 +20,7 @@ struct TFileType {
 const TFileType FileTypes[] = {
     {"All Supported Images",
      "*.bmp;*.dib;*.dds;*.fit;*.fits;*.fts;*.gif;*.hdr;*.ico;*.jng;*.jpg;*.jif;*.jpeg;*.jpe;*.pcd;"
-     "*.pbm;*.pcx;*.pgm;*.ppm;*.ras;*.tga;*.targa;*.tif;*.tiff;*.wbmp;*.xbm;*.xpm",
+     "*.pbm;*.pcx;*.pgm;*.png;*.ppm;*.ras;*.tga;*.targa;*.tif;*.tiff;*.wbmp;*.xbm;*.xpm",
      {false, false, false, false, false}},
     {"Bitmap Files (*.bmp, *.dib)", "*.bmp;*.dib", {true, true, false, false, false}},
     {"DirectDraw Surface Files (*.dds)", "*.dds", {false, false, false, false, false}},

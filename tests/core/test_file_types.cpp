@@ -3,6 +3,9 @@
 #include <FreeImage.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+
 TEST(FileTypes, SaveFilterPerKindCode) {
     EXPECT_EQ(SaveFilter(1), "");
     EXPECT_EQ(SaveFilter(16), "");
@@ -34,6 +37,15 @@ TEST(FileTypes, SaveFormatByUpperCasedExtension) {
 
 TEST(FileTypes, SupportedExtensions) {
     EXPECT_EQ(SupportedExtensions().size(), 28u);
+    // The open dialog's first filter shows every image the folder browser steps through.
+    const std::string open = OpenFilter();
+    const std::string all = open.substr(0, open.find('|', open.find('|') + 1)) + ";";
+    for (const std::string& extension : SupportedExtensions()) {
+        std::string pattern = "*" + extension + ";";
+        std::transform(pattern.begin(), pattern.end(), pattern.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        EXPECT_NE(all.find(pattern), std::string::npos) << extension;
+    }
     EXPECT_TRUE(IsSupportedExtension("/data/M31.Fits"));
     EXPECT_TRUE(IsSupportedExtension("x.jpe"));
     EXPECT_FALSE(IsSupportedExtension("x.txt"));
