@@ -11,6 +11,7 @@
 #include "core/DataContainerUndo.h"
 #include "core/FileTypes.h"
 #include "core/FolderList.h"
+#include "core/Messages.h"
 #include "core/Readout.h"
 #include "core/SaveByExtension.h"
 #include "core/fimage.h"
@@ -62,7 +63,7 @@ TfrmMain::TfrmMain(TUiDispatcher* dispatcher, QWidget* parent)
       undo_(std::make_unique<TDataContainerUndo>()) {
     TheMainForm = this;
     setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(QString::fromLatin1(ProductTitle));
+    SetCaption(QString());
     setWindowIcon(AppIcon());
     setAcceptDrops(true);
 
@@ -417,19 +418,61 @@ void TfrmMain::ShowCustomZoom() {
 // ---------------------------------------------------------------- documents
 
 void TfrmMain::SetCaption(const QString& suffix) {
-    setWindowTitle(QString::fromLatin1(ProductTitle) + " - " + suffix);
+    captionSuffix_ = suffix;
+    // A leading "*" while the document holds changes that are not saved.
+    setWindowTitle((modified_ ? QStringLiteral("*") : QString()) +
+                   QString::fromLatin1(ProductTitle) +
+                   (suffix.isEmpty() ? QString() : " - " + suffix));
+}
+
+void TfrmMain::SetModified(bool modified) {
+    modified_ = modified;
+    SetCaption(captionSuffix_);
+}
+
+void TfrmMain::MarkModified(bool undoable) {
+    if (undoable) {
+        // Undo brings back the document as it was before this change.
+        modifiedBeforeChange_ = modified_;
+        savedSinceChange_ = false;
+    }
+    SetModified(true);
+}
+
+bool TfrmMain::QueryUnsavedChanges() {
+    if (!modified_ || image_->Empty())
+        return true;
+    const QFileInfo file(documentName_);
+    const QString name = documentName_.isEmpty() ? QStringLiteral("the image")
+                         : file.isAbsolute()     ? file.fileName()
+                                                 : documentName_;
+    TMessage question;
+    question.Kind = TMessageKind::Confirmation;
+    question.Text = ("Do you want to save the changes to " + name + "?").toStdString();
+    question.Detail = "The image was changed since it was opened or last saved. Changes that are "
+                      "not saved are lost.";
+    question.Buttons = TMessageButtons::SaveDiscardCancel;
+    switch (ShowMessage(question)) {
+    case TMessageResult::Save:
+        return SaveDialog(); // a failed or cancelled save keeps the document
+    case TMessageResult::Discard:
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool TfrmMain::LoadDocument(const QString& path) {
     UndoDiscard();
     image_ = std::make_unique<TFImage>();
+    SetModified(false);
     emit DocumentReplaced();
     const bool loaded = image_->LoadFromFile(path.toStdString()) >= 0;
     if (!loaded) {
         SetStatusText(PanelHint, QStringLiteral("Could not open image."));
         SetStatusText(PanelSize, QString());
         // The window holds an empty document now: nothing may act on the old one.
-        setWindowTitle(QString::fromLatin1(ProductTitle));
+        SetCaption(QString());
         documentName_.clear();
         zoom_.Reset();
         ResizeView();
@@ -451,7 +494,7 @@ void TfrmMain::ShowLoaded() {
 
 bool TfrmMain::OpenImage(const QString& requested) {
     const QString path = AbsolutePath(requested);
-    if (!LoadDocument(path))
+    if (!QueryUnsavedChanges() || !LoadDocument(path))
         return false;
     ShowLoaded();
     SetCaption(path);
@@ -466,7 +509,7 @@ bool TfrmMain::OpenImage(const QString& requested) {
 }
 
 void TfrmMain::StepTo(int index) {
-    if (index < 0 || index >= static_cast<int>(folderList_.size()))
+    if (index < 0 || index >= static_cast<int>(folderList_.size()) || !QueryUnsavedChanges())
         return;
     folderIndex_ = index;
     const QString path = QString::fromStdString(folderList_[index]);
@@ -481,12 +524,10 @@ void TfrmMain::StepTo(int index) {
 }
 
 void TfrmMain::NextImage() {
-    UndoDiscard();
     StepTo(NextFolderIndex(folderIndex_, static_cast<int>(folderList_.size())));
 }
 
 void TfrmMain::PreviousImage() {
-    UndoDiscard();
     StepTo(PreviousFolderIndex(folderIndex_, static_cast<int>(folderList_.size())));
 }
 
@@ -497,12 +538,13 @@ QStringList TfrmMain::FolderList() const {
     return list;
 }
 
-void TfrmMain::AdoptDocument(std::unique_ptr<TFImage> image, const QString& documentName,
+bool TfrmMain::AdoptDocument(std::unique_ptr<TFImage> image, const QString& documentName,
                              bool refreshDisplayMode) {
-    if (!image)
-        return;
+    if (!image || !QueryUnsavedChanges())
+        return false;
     UndoDiscard();
     image_ = std::move(image);
+    SetModified(false);
     emit DocumentReplaced();
     documentName_ = documentName;
     EnableActions();
@@ -510,6 +552,7 @@ void TfrmMain::AdoptDocument(std::unique_ptr<TFImage> image, const QString& docu
     ShowLoaded();
     if (refreshDisplayMode)
         NewImageDisplayMode(false);
+    return true;
 }
 
 void TfrmMain::OpenDialog() {
@@ -522,24 +565,28 @@ void TfrmMain::OpenDialog() {
         OpenImage(path);
 }
 
-void TfrmMain::SaveDialog() {
+bool TfrmMain::SaveDialog() {
     QFileDialog dialog(this, QStringLiteral("Save"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
-    dialog.setNameFilter(QtFileFilter(SaveFilter(SaveKindCode(*image_))));
-    dialog.setDefaultSuffix(QStringLiteral("jpg"));
+    FollowFilterWithSuffix(dialog, QtFileFilter(SaveFilter(SaveKindCode(*image_))),
+                           QStringLiteral("jpg"));
     if (!documentName_.isEmpty() && QFileInfo(documentName_).isAbsolute())
         dialog.setDirectory(QFileInfo(documentName_).absolutePath());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    SaveImageAs(dialog.selectedFiles().first());
+        return false;
+    return SaveImageAs(dialog.selectedFiles().first());
 }
 
 bool TfrmMain::SaveImageAs(const QString& path) {
     const std::string target = path.toStdString();
     const TSaveWriter writer = SaveWriterForPath(target);
     const bool saved = SaveImageByExtension(*image_, target) == 0;
+    if (saved) {
+        savedSinceChange_ = true;
+        SetModified(false);
+    }
     // Only the plain writers rename the window; JPEG, TIFF and FITS leave the caption.
     if (saved && writer == TSaveWriter::FreeImage)
         SetCaption(path);
@@ -549,6 +596,8 @@ bool TfrmMain::SaveImageAs(const QString& path) {
 // ---------------------------------------------------------------- undo
 
 bool TfrmMain::UndoSave() {
+    // A tool is about to change the document.
+    MarkModified();
     const bool taken = undo_->UndoSave(*image_);
     SyncUndoAction();
     return taken;
@@ -563,6 +612,8 @@ void TfrmMain::UndoRestore() {
     if (undo_->UndoRestore(*image_)) {
         // The snapshot may be of another kind (an indexed image before Resize made it colour).
         EnableActions();
+        // Back to the document before the change, unless that change has been saved since.
+        SetModified(savedSinceChange_ || modifiedBeforeChange_);
         NewImageDisplayMode(true);
         ResizeView();
         RepaintView();
@@ -599,6 +650,7 @@ void TfrmMain::ShowDisplayMode() {
 void TfrmMain::ShowPalette() {
     TfrmViewPal palette([this] { return image_.get(); },
                         [this] {
+                            MarkModified(false); // outside the undo snapshot
                             ResizeView();
                             RepaintView();
                         },
@@ -712,6 +764,10 @@ void TfrmMain::showEvent(QShowEvent* event) {
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
+    if (!QueryUnsavedChanges()) {
+        event->ignore();
+        return;
+    }
     WriteRecentFiles();
     WriteSettings();
     displayMode_->hide();

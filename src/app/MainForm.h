@@ -50,8 +50,16 @@ public:
     TFImage* Image() const { return image_.get(); } // never null
     TDataContainerUndo& UndoStore() { return *undo_; }
     TUiDispatcher* Dispatcher() const { return dispatcher_; }
-    // Snapshot of the document before a tool writes into it; turns Undo on. False if none.
+    // Snapshot of the document before a tool writes into it; turns Undo on and marks the
+    // document modified. False if no snapshot could be taken.
     bool UndoSave();
+    // The document was changed by a tool that took its snapshot itself (undoable), or outside
+    // the snapshot (a palette edit): the caption shows "*" until the document is saved.
+    void MarkModified(bool undoable = true);
+    bool IsModified() const { return modified_; }
+    // Before the document is replaced or the program ends: with unsaved changes, asks whether
+    // to save them (the Save flow), discard them or cancel. True when the caller may go on.
+    bool QueryUnsavedChanges();
     void UndoDiscard();
     // Undo's state follows the store (after a tool used the store directly).
     void SyncUndoAction();
@@ -70,9 +78,10 @@ public:
     // A tool dialog hooks into its action: the action is shown and runs fn when triggered.
     void RegisterTool(const QString& actionName, std::function<void()> fn);
     // Replaces the document by one made elsewhere (paste, acquisition, combines): discards the
-    // snapshot, sets the caption and document name, fits and shows it. refreshDisplayMode (a
+    // snapshot, sets the caption and document name, fits and shows it. False when the user
+    // kept the document with unsaved changes. refreshDisplayMode (a
     // paste): recompute the display-mode window, or apply "Auto Stretch" when new images get it.
-    void AdoptDocument(std::unique_ptr<TFImage> image, const QString& documentName,
+    bool AdoptDocument(std::unique_ptr<TFImage> image, const QString& documentName,
                        bool refreshDisplayMode);
 
     // --- main window operations ---
@@ -126,12 +135,14 @@ private:
     void ConnectBuiltActions();
     void UpdateMenuVisibility();
     void RebuildRecentMenu();
+    // Product title, " - " and suffix (the title alone for an empty suffix).
     void SetCaption(const QString& suffix);
+    void SetModified(bool modified);
     bool LoadDocument(const QString& path);
     void StepTo(int index);
     void ShowLoaded();
     void OpenDialog();
-    void SaveDialog();
+    bool SaveDialog(); // true when the image was saved
     void ShowCustomZoom();
     void ShowDisplayMode();
     // A new image (open, step, paste, undo): "Auto Stretch" when the user asked for it; else
@@ -153,6 +164,10 @@ private:
     QString documentName_;
     QStringList recentFiles_;
     bool firstShow_ = true;
+    QString captionSuffix_;
+    bool modified_ = false;             // changes not saved
+    bool modifiedBeforeChange_ = false; // modified_ before the change Undo takes back
+    bool savedSinceChange_ = false;     // that change is in a saved file
 
     QHash<QString, QAction*> actions_;
     QHash<QString, std::function<void()>> tools_;

@@ -31,6 +31,8 @@ TMessageResult ShowBox(const TMessage& message) {
         buttons = QMessageBox::Ok | QMessageBox::Cancel;
     else if (message.Buttons == TMessageButtons::YesNo)
         buttons = QMessageBox::Yes | QMessageBox::No;
+    else if (message.Buttons == TMessageButtons::SaveDiscardCancel)
+        buttons = QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel;
     const auto pressed =
         TaskMessage(QApplication::activeWindow(), QString::fromStdString(message.Title),
                     QString::fromStdString(message.Text), QString::fromStdString(message.Detail),
@@ -42,6 +44,10 @@ TMessageResult ShowBox(const TMessage& message) {
         return TMessageResult::Yes;
     case QMessageBox::No:
         return TMessageResult::No;
+    case QMessageBox::Save:
+        return TMessageResult::Save;
+    case QMessageBox::Discard:
+        return TMessageResult::Discard;
     default:
         return TMessageResult::Ok;
     }

@@ -43,7 +43,14 @@ TMessageResult ShowMessage(const TMessage& message) {
     std::fprintf(stderr, "%s: %s\n", KindName(message.Kind), message.Text.c_str());
     if (!message.Detail.empty())
         std::fprintf(stderr, "%s\n", message.Detail.c_str());
-    return message.Buttons == TMessageButtons::YesNo ? TMessageResult::Yes : TMessageResult::Ok;
+    switch (message.Buttons) {
+    case TMessageButtons::YesNo:
+        return TMessageResult::Yes;
+    case TMessageButtons::SaveDiscardCancel:
+        return TMessageResult::Cancel;
+    default:
+        return TMessageResult::Ok;
+    }
 }
 
 static void Show(TMessageKind kind, const std::string& text, const std::string& detail = "") {

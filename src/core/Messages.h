@@ -7,10 +7,11 @@
 
 enum class TMessageKind { Plain, Warning, Confirmation, Information, Error };
 
-enum class TMessageButtons { Ok, OkCancel, YesNo };
+enum class TMessageButtons { Ok, OkCancel, YesNo, SaveDiscardCancel };
 
-// What the user chose; a sink that cannot ask answers with the default (Ok / Yes).
-enum class TMessageResult { Ok, Cancel, Yes, No };
+// What the user chose; a sink that cannot ask answers with the default (Ok / Yes), and Cancel
+// where the alternative is losing the user's work (SaveDiscardCancel).
+enum class TMessageResult { Ok, Cancel, Yes, No, Save, Discard };
 
 struct TMessage {
     TMessageKind Kind = TMessageKind::Plain;

@@ -1,6 +1,8 @@
 #include "core/SaveByExtension.h"
 
 #include "core/FileTypes.h"
+#include "core/Messages.h"
+#include "core/SaveFormats.h"
 #include "core/fimage.h"
 
 TSaveWriter SaveWriterForPath(const std::string& path) {
@@ -16,6 +18,13 @@ TSaveWriter SaveWriterForPath(const std::string& path) {
 
 int SaveImageByExtension(TFImage& image, const std::string& path, int jpegQuality,
                          int tiffCompression) {
+    TMessage refusal;
+    refusal.Kind = TMessageKind::Error;
+    refusal.Text = SaveRefusal(image, path, refusal.Detail);
+    if (!refusal.Text.empty()) {
+        ShowMessage(refusal);
+        return -1;
+    }
     switch (SaveWriterForPath(path)) {
     case TSaveWriter::Jpeg:
         return image.SaveAsJpeg(path, jpegQuality);

@@ -237,6 +237,7 @@ void RegisterGeometryTools(TfrmMain& main) {
     // After a change of the pixels: Undo's state, the actions (an indexed image is colour now),
     // the view and its status panels, and the display-mode window.
     const auto refresh = [window] {
+        window->MarkModified(); // the engine took the snapshot itself
         window->SyncUndoAction();
         window->EnableActions();
         window->ResizeView();

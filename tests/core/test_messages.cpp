@@ -54,9 +54,15 @@ TEST(Messages, WithoutASinkTheTextGoesToStderr) {
     const TMessageSink previous = SetMessageSink(nullptr);
     testing::internal::CaptureStderr();
     ReportError(2001);
+    // Nobody can answer: a question whose other answers lose work is cancelled.
+    TMessage unsaved;
+    unsaved.Text = "Save?";
+    unsaved.Buttons = TMessageButtons::SaveDiscardCancel;
+    EXPECT_EQ(ShowMessage(unsaved), TMessageResult::Cancel);
     const std::string err = testing::internal::GetCapturedStderr();
     SetMessageSink(previous);
-    EXPECT_EQ(err, "error: An error has occured. Please note error number: 2001.\n");
+    EXPECT_EQ(err,
+              "error: An error has occured. Please note error number: 2001.\nmessage: Save?\n");
     EXPECT_EQ(guard.Count(), 0u);
 }
 

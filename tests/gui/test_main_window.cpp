@@ -3,6 +3,7 @@
 
 #include "app/ActionTable.h"
 #include "app/DisplayModeForm.h"
+#include "app/FileDialogFilter.h"
 #include "app/ImageView.h"
 #include "app/MainForm.h"
 #include "app/Settings.h"
@@ -25,6 +26,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
@@ -346,9 +348,151 @@ private slots:
         QCOMPARE(int(main.Image()->Grey16At(0, 0)), 100);
 
         QVERIFY(main.UndoSave());
+        TMessageRecorder discard(TMessageResult::Discard); // the changed image is let go
         QVERIFY(main.OpenImage(WritePng(dir, "next.png")));
         QVERIFY(!Enabled(main, "acnEditUndo"));
         QVERIFY(!main.UndoStore().Available());
+    }
+
+    void TheCaptionShowsUnsavedChanges() {
+        TTempDir dir;
+        TfrmMain main;
+        const QString path = WritePng(dir, "start.png");
+        QVERIFY(main.OpenImage(path));
+        QVERIFY(!main.IsModified());
+        // Every change Undo can take back marks the document; Undo of the only change clears it.
+        QVERIFY(main.UndoSave());
+        QVERIFY(main.IsModified());
+        QCOMPARE(main.windowTitle(), "*" + Title(path));
+        main.UndoRestore();
+        QVERIFY(!main.IsModified());
+        QCOMPARE(main.windowTitle(), Title(path));
+        // A save clears the mark; undoing a change that was saved makes the image differ from
+        // the file again.
+        QVERIFY(main.UndoSave());
+        const QString saved = QString::fromStdString(dir.Path("saved.png"));
+        QVERIFY(main.SaveImageAs(saved));
+        QVERIFY(!main.IsModified());
+        QCOMPARE(main.windowTitle(), Title(saved));
+        main.UndoRestore();
+        QVERIFY(main.IsModified());
+        // A JPEG save keeps the caption's path and clears the mark.
+        QVERIFY(main.SaveImageAs(QString::fromStdString(dir.Path("copy.jpg"))));
+        QCOMPARE(main.windowTitle(), Title(saved));
+        // A change outside the snapshot (a palette edit) marks it too; a new document clears it.
+        main.MarkModified(false);
+        QVERIFY(main.IsModified());
+        TMessageRecorder discard(TMessageResult::Discard);
+        QVERIFY(main.AdoptDocument(SmallColour(), "Paste", false));
+        QVERIFY(!main.IsModified());
+        QCOMPARE(main.windowTitle(), Title("Paste"));
+    }
+
+    void ReplacingAChangedDocumentAsksFirst() {
+        TTempDir dir;
+        const QString first = WritePng(dir, "a.png", 1);
+        const QString second = WritePng(dir, "b.png", 2);
+        TfrmMain main;
+        main.show();
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(second)});
+        struct Replacer {
+            const char* Name;
+            std::function<void()> Run;
+        };
+        const Replacer replacers[] = {
+            {"Open", [&] { main.OpenImage(second); }},
+            {"Next", [&] { main.Action("acnImageNext")->trigger(); }},
+            {"Previous", [&] { main.Action("acnImagePrevious")->trigger(); }},
+            {"recent file", [&] { main.findChild<QAction*>("mnuRecent2")->trigger(); }},
+            {"paste", [&] { main.AdoptDocument(SmallColour(), "Paste", false); }},
+            {"drop",
+             [&] {
+                 QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton,
+                                       Qt::NoModifier);
+                 QApplication::sendEvent(&main, &enter);
+                 QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton,
+                                 Qt::NoModifier);
+                 QApplication::sendEvent(&main, &drop);
+                 QTest::qWait(20); // the drop opens once the event is over
+             }},
+            {"close", [&] { main.close(); }},
+        };
+        for (const Replacer& replacer : replacers) {
+            QVERIFY(main.OpenImage(second));
+            QVERIFY(main.OpenImage(first));
+            main.show();
+            QVERIFY(main.UndoSave());
+            const TFImage* changed = main.Image();
+            {
+                TMessageRecorder cancel(TMessageResult::Cancel);
+                replacer.Run();
+                QVERIFY2(cancel.Count() == 1u, replacer.Name);
+                QCOMPARE(cancel.Last().Buttons, TMessageButtons::SaveDiscardCancel);
+                QCOMPARE(cancel.Last().Text,
+                         std::string("Do you want to save the changes to a.png?"));
+                QVERIFY2(main.Image() == changed && main.IsModified(), replacer.Name);
+                QVERIFY2(main.isVisible() && main.UndoStore().Available(), replacer.Name);
+            }
+            TMessageRecorder discard(TMessageResult::Discard);
+            replacer.Run();
+            QVERIFY2(main.Image() != changed || !main.isVisible(), replacer.Name);
+            QVERIFY(!main.IsModified() || !main.isVisible());
+        }
+    }
+
+    void FilterSuffixReadsTheFirstPattern() {
+        const std::pair<const char*, const char*> table[] = {
+            {"JPEG Files (*.jpg,*.jif,*.jpeg,*.jpe)", "jpg"},
+            {"JPEG Files (*.jpg,*.jif,*.jpeg,*.jpe) (*.jpg *.jif *.jpeg *.jpe)", "jpg"},
+            {"FITS Files (*.fit, *.fits, *.fts)", "fit"},
+            {"Icon Files  (*.ico)", "ico"},
+            {"All Files (*.*)", ""},
+            {"All Files (*.*) (*)", ""},
+            {"Notes", ""},
+        };
+        for (const auto& [filter, suffix] : table)
+            QCOMPARE(FilterSuffix(filter), QString(suffix));
+    }
+
+    void SaveAnswerRunsTheSaveFlow() {
+        TTempDir dir;
+        const QString first = WritePng(dir, "a.png", 1);
+        const QString second = WritePng(dir, "b.png", 2);
+        TfrmMain main;
+        QVERIFY(main.OpenImage(first));
+        QVERIFY(main.UndoSave());
+        const TFImage* changed = main.Image();
+        TMessageRecorder save(TMessageResult::Save);
+        // The file dialog is cancelled: the save did not happen, so nothing is replaced.
+        QTimer::singleShot(0, [] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            dialog->reject();
+        });
+        QVERIFY(!main.OpenImage(second));
+        QCOMPARE(main.Image(), changed);
+        // A name typed without an extension: the chosen filter gives it one, the image is
+        // saved, then replaced.
+        const QString typed = QString::fromStdString(dir.Path("kept"));
+        QTimer::singleShot(0, [typed] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            const QStringList filters = dialog->nameFilters();
+            // JPEG is chosen at first; the user picks bitmaps.
+            QVERIFY(dialog->selectedNameFilter().startsWith("JPEG"));
+            const auto bmp = std::find_if(filters.begin(), filters.end(),
+                                          [](const QString& f) { return f.startsWith("Bitmap"); });
+            QVERIFY(bmp != filters.end());
+            dialog->selectNameFilter(*bmp);
+            emit dialog->filterSelected(dialog->selectedNameFilter());
+            dialog->selectFile(typed);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        QVERIFY(main.OpenImage(second));
+        QVERIFY(QFileInfo::exists(typed + ".bmp"));
+        QCOMPARE(main.DocumentName(), second);
+        QVERIFY(!main.IsModified());
     }
 
     void ZoomFitAndStatus() {

@@ -19,6 +19,10 @@ TMessageResult TMessageRecorder::Record(const TMessage& message) {
         return TMessageResult::Ok;
     if (message.Buttons == TMessageButtons::YesNo)
         return answer_ == TMessageResult::Ok ? TMessageResult::Yes : answer_;
+    if (message.Buttons == TMessageButtons::SaveDiscardCancel)
+        return answer_ == TMessageResult::Save || answer_ == TMessageResult::Discard
+                   ? answer_
+                   : TMessageResult::Cancel;
     return answer_ == TMessageResult::Yes ? TMessageResult::Ok : answer_;
 }
 

@@ -10,7 +10,8 @@
 
 class TMessageRecorder {
 public:
-    // answer: what the recorded boxes return for OkCancel/YesNo questions (Ok/Yes by default).
+    // answer: what the recorded boxes return for OkCancel/YesNo questions (Ok/Yes by default);
+    // Save/Discard/Cancel questions get Cancel unless the answer is Save or Discard.
     explicit TMessageRecorder(TMessageResult answer = TMessageResult::Ok);
     ~TMessageRecorder();
     TMessageRecorder(const TMessageRecorder&) = delete;
