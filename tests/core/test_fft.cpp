@@ -6,6 +6,8 @@
 #include <cfloat>
 #include <cmath>
 #include <complex>
+#include <cstdint>
+#include <cstring>
 #include <ostream>
 #include <random>
 #include <string>
@@ -232,6 +234,56 @@ TEST(Fft, WorkerCountAndConcurrentPlanesDoNotChangeResults) {
     ASSERT_EQ(many.InverseTransform(), 0);
     for (int i = 0; i < w * h; ++i)
         ASSERT_EQ(many.Data()[i], one.Data()[i]) << i;
+}
+
+// Bits of the forward spectrum and of the inverse's plane for power-of-two sides up to 4096,
+// recorded before the transform took larger and mixed sides. The 4-float kernels round
+// differently from the wider ones, which fuse multiplies and adds; 8 and 16 agree.
+TEST(Fft, PowerOfTwoResultsMatchTheRecordedBits) {
+    struct TCase {
+        int w, h;
+        std::uint64_t forward4, inverse4, forward, inverse;
+    };
+    const TCase cases[] = {
+        {4096, 4096, 0xe2b39ca57b66b745ull, 0x69132e4b61484d09ull, 0xa9d5ae357f3eff7dull,
+         0x0cfdbbac9eaaae09ull},
+        {64, 4096, 0xbcac7e31f48ac37dull, 0x33c98e5ab5f18eaaull, 0x284b5abcc2571269ull,
+         0x2e824aad63158d1bull},
+        {4096, 32, 0x94c2bf446ef3264cull, 0x85d72445fd3b72d4ull, 0xdcbacf1c897431f0ull,
+         0xf7ed66e2e9f08b68ull},
+        {2, 2048, 0xd1d198e91a727877ull, 0x1d929a3e488cbf6eull, 0x1843a9f16d0193d7ull,
+         0x29c70bfdd6ebfc10ull},
+        {512, 8, 0xdce621846ab9218bull, 0xbfbc63bfbc424a4full, 0x9386ef47cac0e157ull,
+         0x299c9a89917fad89ull},
+    };
+    const auto hash = [](const float* p, std::size_t n) {
+        std::uint64_t h = 1469598103934665603ull;
+        for (std::size_t i = 0; i < n; ++i) {
+            std::uint32_t bits;
+            std::memcpy(&bits, p + i, 4);
+            h = (h ^ bits) * 1099511628211ull;
+        }
+        return h;
+    };
+    for (const TCase& c : cases)
+        for (int floats : {4, 8, 16}) {
+            if (!FftUseVectorWidth(floats))
+                continue;
+            TDataContainer d(c.w, c.h);
+            for (int y = 0; y < c.h; ++y)
+                for (int x = 0; x < c.w; ++x)
+                    d.SetValue(x, y, static_cast<float>((x * 7 + y * 13 + (x * y) % 17) % 1000));
+            ASSERT_EQ(d.ForwardTransform(), 0);
+            const std::size_t n = std::size_t(c.w) * c.h;
+            EXPECT_EQ(hash(d.Spectrum(), 2 * n), floats == 4 ? c.forward4 : c.forward)
+                << c.w << "x" << c.h << " with " << floats << "-float vectors";
+            ASSERT_EQ(d.InverseTransform(), 0);
+            EXPECT_EQ(hash(d.Data(), n), floats == 4 ? c.inverse4 : c.inverse)
+                << c.w << "x" << c.h << " with " << floats << "-float vectors";
+        }
+    for (int floats : {16, 8, 4})
+        if (FftUseVectorWidth(floats))
+            break;
 }
 
 } // namespace
