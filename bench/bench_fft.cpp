@@ -1,6 +1,6 @@
-// Forward + inverse 2-D FFT of square planes: ours against FFTW single precision (complex to
-// complex, in place, planned with FFTW_MEASURE) at the same thread count; and the cost of
-// creating a large plane.
+// Forward + inverse 2-D FFT: ours against FFTW single precision (complex to complex, in place,
+// planned with FFTW_MEASURE) at the same thread count, on square powers of two and on the
+// 2^a 3^b 5^c plane of a 6248 x 4176 frame; and the cost of creating a large plane.
 
 #include "core/DataContainer.h"
 #include "core/Fft.h"
@@ -24,17 +24,17 @@ void Fill(float* p, long count) {
         p[i] = uniform(rng);
 }
 
-// Args: side, threads, vector width in floats (0: the widest available).
+// Args: width, height, threads, vector width in floats (0: the widest available).
 void BM_Ours(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    const int vectorFloats = static_cast<int>(state.range(2));
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    const int vectorFloats = static_cast<int>(state.range(3));
     if (vectorFloats && !FftUseVectorWidth(vectorFloats)) {
         state.SkipWithError("processor lacks these vectors");
         return;
     }
-    TDataContainer plane(n, n);
-    plane.SetTransformWorkers(static_cast<int>(state.range(1)));
-    Fill(plane.Data(), long(n) * n);
+    TDataContainer plane(w, h);
+    plane.SetTransformWorkers(static_cast<int>(state.range(2)));
+    Fill(plane.Data(), long(w) * h);
     plane.ForwardTransform(); // first touch of the spectrum and scratch pages
     plane.InverseTransform();
     for (auto _ : state) {
@@ -49,23 +49,24 @@ void BM_Ours(benchmark::State& state) {
 
 #ifdef ZELVANE_HAVE_FFTW
 void BM_FftwMeasure(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    const int threads = static_cast<int>(state.range(2));
 #ifdef ZELVANE_HAVE_FFTW_THREADS
     static const bool threadsReady = fftwf_init_threads() != 0;
 #else
     const bool threadsReady = false;
 #endif
-    if (state.range(1) > 1 && !threadsReady) {
+    if (threads > 1 && !threadsReady) {
         state.SkipWithError("no threaded FFTW");
         return;
     }
 #ifdef ZELVANE_HAVE_FFTW_THREADS
-    fftwf_plan_with_nthreads(static_cast<int>(state.range(1)));
+    fftwf_plan_with_nthreads(threads);
 #endif
-    const long count = long(n) * n;
+    const long count = long(w) * h;
     fftwf_complex* data = fftwf_alloc_complex(count);
-    fftwf_plan forward = fftwf_plan_dft_2d(n, n, data, data, FFTW_FORWARD, FFTW_MEASURE);
-    fftwf_plan backward = fftwf_plan_dft_2d(n, n, data, data, FFTW_BACKWARD, FFTW_MEASURE);
+    fftwf_plan forward = fftwf_plan_dft_2d(h, w, data, data, FFTW_FORWARD, FFTW_MEASURE);
+    fftwf_plan backward = fftwf_plan_dft_2d(h, w, data, data, FFTW_BACKWARD, FFTW_MEASURE);
     Fill(reinterpret_cast<float*>(data), 2 * count);
     const float scale = 1.0f / static_cast<float>(count);
     for (auto _ : state) {
@@ -85,15 +86,16 @@ void BM_FftwMeasure(benchmark::State& state) {
 #endif
 
 void FftArgs(benchmark::internal::Benchmark* b, bool withWidths) {
-    for (int n : {1024, 2048, 4096})
+    const int sizes[][2] = {{1024, 1024}, {2048, 2048}, {4096, 4096}, {8192, 8192}, {6250, 4320}};
+    for (const auto& s : sizes)
         for (int threads : {1, 2}) {
-            b->Args({n, threads, 0});
-            if (withWidths && threads == 1)
+            b->Args({s[0], s[1], threads, 0});
+            if (withWidths && threads == 1 && s[0] <= 4096)
                 for (int floats : {4, 8})
-                    b->Args({n, threads, floats});
+                    b->Args({s[0], s[1], threads, floats});
         }
     // On a shared machine the fastest repetition is the one least disturbed.
-    b->ArgNames({"n", "threads", "vector"})
+    b->ArgNames({"w", "h", "threads", "vector"})
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
         ->ComputeStatistics("min", [](const std::vector<double>& v) {

@@ -1,5 +1,6 @@
 #include "core/Fft.h"
 
+#include "core/FftPlan.h"
 #include "core/Parallel.h"
 
 #include <algorithm>
@@ -8,11 +9,14 @@
 #include <cstdint>
 
 // Every 1-D transform runs on kLanes rows or columns at once: a block of them is copied into a
-// slot as split real/imaginary rows of kLanes floats (bit-reversed on the way in), so each
-// butterfly is plain vector arithmetic with a broadcast twiddle factor. Real input is packed two
-// columns per complex lane, and since the column spectra of a real plane are Hermitian, only
-// half of the rows need a row transform; the other half are mirrored conjugates. The inverse
-// column pass only needs real parts, so it also packs two columns per lane.
+// slot as split real/imaginary rows of kLanes floats (in bit-reversed or digit-reversed order on
+// the way in), so each butterfly is plain vector arithmetic with a broadcast twiddle factor. Real
+// input is packed two columns per complex lane, and since the column spectra of a real plane are
+// Hermitian, only half of the rows need a row transform; the other half are mirrored conjugates.
+// The inverse column pass only needs real parts, so it also packs two columns per lane.
+//
+// Sides with factors 3 and 5 (FftPlan.h) run their power-of-two blocks through the same
+// radix-4 kernels, then radix-3 and radix-5 stages of the same shape.
 //
 // The kernels are compiled once per vector width (SSE2, AVX2, AVX-512) and picked at start-up.
 // Wide vectors are never passed by value between functions: only references and pointers.
@@ -21,9 +25,11 @@ namespace {
 
 constexpr int kLanes = 16;
 constexpr int kRowFloats = 2 * kLanes; // one slot row: kLanes real parts, then kLanes imaginary
-constexpr int kLog2Max = 12;
-// Early butterfly stages run on row groups this size so that they stay in the L1 cache.
+constexpr int kLog2Max = 14;
+// Early butterfly stages run on row groups this size so that they stay in the L1 cache, the
+// middle ones on groups that stay in the L2 cache.
 constexpr int kChunkRows = 256;
+constexpr int kChunk2Rows = 4096;
 // Below this many samples a transform stays on the calling thread: starting a thread per pass
 // costs more than the second core saves.
 constexpr long kParallelMin = 1L << 18;
@@ -33,12 +39,10 @@ constexpr long kParallelMin = 1L << 18;
 typedef float V4 __attribute__((vector_size(4 * sizeof(float)), may_alias));
 typedef float V4U __attribute__((vector_size(4 * sizeof(float)), aligned(4), may_alias));
 
+// cos and sin of 2πk/16384, computed in double: the twiddle factors of every power of two.
 struct TTables {
-    // cos and sin of 2πk/4096, computed in double.
     float c[kFftMaxSide];
     float s[kFftMaxSide];
-    // k reversed in 12 bits; shift right for fewer.
-    std::uint16_t rev[kFftMaxSide];
 };
 
 const TTables& Tables() {
@@ -48,21 +52,15 @@ const TTables& Tables() {
         for (int k = 0; k < kFftMaxSide; ++k) {
             t.c[k] = static_cast<float>(std::cos(step * k));
             t.s[k] = static_cast<float>(std::sin(step * k));
-            unsigned r = 0;
-            for (int b = 0; b < kLog2Max; ++b)
-                r |= ((k >> b) & 1u) << (kLog2Max - 1 - b);
-            t.rev[k] = static_cast<std::uint16_t>(r);
         }
         return t;
     }();
     return tables;
 }
 
-ZV_INLINE int Log2(int n) {
-    int k = 0;
-    while ((1 << k) < n)
-        ++k;
-    return k;
+// The partner of row or column k in a Hermitian sequence of n: n - k, and 0 for 0.
+ZV_INLINE int Partner(int k, int n) {
+    return k == 0 ? 0 : n - k;
 }
 
 ZV_INLINE float* Row(float* buf, int r) {
@@ -115,6 +113,8 @@ struct TBlockJob {
     float* output; // inverse output plane
     int w, h, first, count;
     float* buf;
+    const TFftPlan* rowPlan;    // of length w
+    const TFftPlan* columnPlan; // of length h
 };
 
 // VW: floats per native vector.
@@ -211,19 +211,142 @@ template <int VW> struct TKernel {
                 Stage4<Inverse>(buf, c, c + chunk, hh, t);
             h = hh;
         }
-        for (; h < n; h *= 4)
+        const int chunk2 = std::min(n, kChunk2Rows);
+        int h2 = h;
+        for (int c = 0; c < n; c += chunk2)
+            for (h2 = h; 4 * h2 <= chunk2; h2 *= 4)
+                Stage4<Inverse>(buf, c, c + chunk2, h2, t);
+        for (h = h2; h < n; h *= 4)
             Stage4<Inverse>(buf, 0, n, h, t);
+    }
+
+    // (re, im) *= (wr, wi)
+    static ZV_INLINE void Twiddle(V& re, V& im, float wr, float wi) {
+        const V r = re * wr - im * wi;
+        im = re * wi + im * wr;
+        re = r;
+    }
+
+    // Radix-3 butterfly on rows b, b+s, b+2s; w: twiddles W^m, W^2m with the transform's sign.
+    template <bool Inverse, bool Twiddled>
+    static ZV_INLINE void Radix3(float* b, int s, const float* w) {
+        const float sin60 = Inverse ? 0.866025403784438647f : -0.866025403784438647f;
+        for (int q = 0; q < kLanes; q += VW) {
+            float* p0 = b + q;
+            float* p1 = p0 + s;
+            float* p2 = p1 + s;
+            V a0r = At(p0), a0i = At(p0 + kLanes);
+            V a1r = At(p1), a1i = At(p1 + kLanes);
+            V a2r = At(p2), a2i = At(p2 + kLanes);
+            if constexpr (Twiddled) {
+                Twiddle(a1r, a1i, w[0], w[1]);
+                Twiddle(a2r, a2i, w[2], w[3]);
+            }
+            const V tr = a1r + a2r, ti = a1i + a2i;
+            const V mr = a0r - 0.5f * tr, mi = a0i - 0.5f * ti;
+            const V dr = sin60 * (a1r - a2r), di = sin60 * (a1i - a2i);
+            At(p0) = a0r + tr;
+            At(p0 + kLanes) = a0i + ti;
+            At(p1) = mr - di;
+            At(p1 + kLanes) = mi + dr;
+            At(p2) = mr + di;
+            At(p2 + kLanes) = mi - dr;
+        }
+    }
+
+    // Radix-5 butterfly on rows b, b+s, .., b+4s; w: twiddles W^m .. W^4m with the sign.
+    template <bool Inverse, bool Twiddled>
+    static ZV_INLINE void Radix5(float* b, int s, const float* w) {
+        const float c1 = 0.309016994374947424f, c2 = -0.809016994374947424f;
+        const float s1 = Inverse ? 0.951056516295153572f : -0.951056516295153572f;
+        const float s2 = Inverse ? 0.587785252292473129f : -0.587785252292473129f;
+        for (int q = 0; q < kLanes; q += VW) {
+            float* p[5];
+            p[0] = b + q;
+            for (int k = 1; k < 5; ++k)
+                p[k] = p[k - 1] + s;
+            V ar[5], ai[5];
+            for (int k = 0; k < 5; ++k) {
+                ar[k] = At(p[k]);
+                ai[k] = At(p[k] + kLanes);
+            }
+            if constexpr (Twiddled)
+                for (int k = 1; k < 5; ++k)
+                    Twiddle(ar[k], ai[k], w[2 * k - 2], w[2 * k - 1]);
+            const V b1r = ar[1] + ar[4], b1i = ai[1] + ai[4];
+            const V b2r = ar[2] + ar[3], b2i = ai[2] + ai[3];
+            const V d1r = ar[1] - ar[4], d1i = ai[1] - ai[4];
+            const V d2r = ar[2] - ar[3], d2i = ai[2] - ai[3];
+            // X1, X4 = m1 +- i e1; X2, X3 = m2 +- i e2, with the transform's sign in s1, s2.
+            const V m1r = ar[0] + c1 * b1r + c2 * b2r, m1i = ai[0] + c1 * b1i + c2 * b2i;
+            const V m2r = ar[0] + c2 * b1r + c1 * b2r, m2i = ai[0] + c2 * b1i + c1 * b2i;
+            const V e1r = s1 * d1r + s2 * d2r, e1i = s1 * d1i + s2 * d2i;
+            const V e2r = s2 * d1r - s1 * d2r, e2i = s2 * d1i - s1 * d2i;
+            At(p[0]) = ar[0] + b1r + b2r;
+            At(p[0] + kLanes) = ai[0] + b1i + b2i;
+            At(p[1]) = m1r - e1i;
+            At(p[1] + kLanes) = m1i + e1r;
+            At(p[4]) = m1r + e1i;
+            At(p[4] + kLanes) = m1i - e1r;
+            At(p[2]) = m2r - e2i;
+            At(p[2] + kLanes) = m2i + e2r;
+            At(p[3]) = m2r + e2i;
+            At(p[3] + kLanes) = m2i - e2r;
+        }
+    }
+
+    template <bool Inverse, int R>
+    static ZV_INLINE void StageR(float* buf, int begin, int end, const TFftStep& step,
+                                 const float* twiddles) {
+        const int s = step.span * kRowFloats;
+        const float sign = Inverse ? -1.0f : 1.0f;
+        for (int g = begin; g < end; g += step.group) {
+            float* b = Row(buf, g);
+            const float* tw = twiddles + 2 * (R - 1);
+            if constexpr (R == 3)
+                Radix3<Inverse, false>(b, s, nullptr);
+            else
+                Radix5<Inverse, false>(b, s, nullptr);
+            for (int m = 1; m < step.span; ++m, tw += 2 * (R - 1)) {
+                float w[2 * (R - 1)];
+                for (int k = 0; k < R - 1; ++k) {
+                    w[2 * k] = tw[2 * k];
+                    w[2 * k + 1] = sign * tw[2 * k + 1];
+                }
+                if constexpr (R == 3)
+                    Radix3<Inverse, true>(b + m * kRowFloats, s, w);
+                else
+                    Radix5<Inverse, true>(b + m * kRowFloats, s, w);
+            }
+        }
+    }
+
+    // The plan's transform of every lane; input in the plan's order, output natural, no scaling.
+    template <bool Inverse>
+    static ZV_INLINE void Transform(float* buf, const TFftPlan& plan, const TTables& t) {
+        for (const TFftPass& pass : plan.passes)
+            for (int c = 0; c < plan.n; c += pass.chunk)
+                for (int i = pass.first; i < pass.end; ++i) {
+                    const TFftStep& step = plan.steps[i];
+                    const float* tw = plan.twiddles.data() + step.twiddles;
+                    if (step.radix == 3)
+                        StageR<Inverse, 3>(buf, c, c + pass.chunk, step, tw);
+                    else if (step.radix == 5)
+                        StageR<Inverse, 5>(buf, c, c + pass.chunk, step, tw);
+                    else
+                        for (int b = c; b < c + pass.chunk; b += step.group)
+                            MultiFft<Inverse>(Row(buf, b), step.log2, t);
+                }
     }
 
     // Real columns x0 .. x0+2*kLanes-1 of the plane -> their column spectra in the spectrum.
     static ZV_INLINE void ForwardColumns(const float* plane, float* spectrum, int w, int h, int x0,
-                                         float* buf) {
+                                         float* buf, const TFftPlan& plan) {
         const TTables& t = Tables();
-        const int logh = Log2(h), shift = kLog2Max - logh;
         const bool full = x0 + 2 * kLanes <= w;
         for (int y = 0; y < h; ++y) {
             const float* src = plane + static_cast<std::ptrdiff_t>(y) * w + x0;
-            float* dst = Row(buf, t.rev[y] >> shift);
+            float* dst = Row(buf, plan.position[y]);
             if (full) {
                 for (int q = 0; q < kRowFloats; q += VW)
                     At(dst + q) = AtU(src + q);
@@ -232,13 +355,13 @@ template <int VW> struct TKernel {
                     dst[j] = x0 + j < w ? src[j] : 0.0f;
             }
         }
-        MultiFft<false>(buf, logh, t);
+        Transform<false>(buf, plan, t);
         // Split the packed pair Z = A + iB into the spectra A, B of the two real columns; row h-k
         // of each is the conjugate of row k. A narrow block goes through a padded row.
         const V4 half = V4{} + 0.5f;
         float padK[4 * kLanes], padKK[4 * kLanes];
         for (int k = 0; k <= h / 2; ++k) {
-            const int kk = (h - k) & (h - 1);
+            const int kk = Partner(k, h);
             const float* z = Row(buf, k);
             const float* c = Row(buf, kk);
             float* outK = spectrum + (static_cast<std::ptrdiff_t>(k) * w + x0) * 2;
@@ -266,35 +389,34 @@ template <int VW> struct TKernel {
         }
     }
 
-    // Spectrum rows y0 .. y0+count-1 -> slot, transposed and bit-reversed.
+    // Spectrum rows y0 .. y0+count-1 -> slot, transposed, in the plan's order.
     static ZV_INLINE void LoadRows(const float* spectrum, int w, int y0, int count, float* buf,
-                                   const TTables& t) {
-        const int shift = kLog2Max - Log2(w);
-        if (count == kLanes && w >= 8) {
-            for (int x = 0; x < w; x += 8) {
-                for (int j = 0; j < kLanes; j += 4) {
-                    V4 v[4][4];
-                    for (int i = 0; i < 4; ++i) {
-                        const float* s =
-                            spectrum + (static_cast<std::ptrdiff_t>(y0 + j + i) * w + x) * 2;
-                        for (int p = 0; p < 4; ++p)
-                            v[p][i] = LoadU4(s + 4 * p);
-                    }
-                    for (int p = 0; p < 4; ++p) {
-                        Transpose4(v[p][0], v[p][1], v[p][2], v[p][3]);
-                        float* d0 = Row(buf, t.rev[x + 2 * p] >> shift);
-                        float* d1 = Row(buf, t.rev[x + 2 * p + 1] >> shift);
-                        Store4(d0 + j, v[p][0]);
-                        Store4(d0 + kLanes + j, v[p][1]);
-                        Store4(d1 + j, v[p][2]);
-                        Store4(d1 + kLanes + j, v[p][3]);
-                    }
+                                   const TFftPlan& plan) {
+        const std::uint16_t* position = plan.position.data();
+        // Whole blocks of 8 columns through registers; the rest one by one.
+        const int w8 = count == kLanes ? w & ~7 : 0;
+        for (int x = 0; x < w8; x += 8) {
+            for (int j = 0; j < kLanes; j += 4) {
+                V4 v[4][4];
+                for (int i = 0; i < 4; ++i) {
+                    const float* s =
+                        spectrum + (static_cast<std::ptrdiff_t>(y0 + j + i) * w + x) * 2;
+                    for (int p = 0; p < 4; ++p)
+                        v[p][i] = LoadU4(s + 4 * p);
+                }
+                for (int p = 0; p < 4; ++p) {
+                    Transpose4(v[p][0], v[p][1], v[p][2], v[p][3]);
+                    float* d0 = Row(buf, position[x + 2 * p]);
+                    float* d1 = Row(buf, position[x + 2 * p + 1]);
+                    Store4(d0 + j, v[p][0]);
+                    Store4(d0 + kLanes + j, v[p][1]);
+                    Store4(d1 + j, v[p][2]);
+                    Store4(d1 + kLanes + j, v[p][3]);
                 }
             }
-            return;
         }
-        for (int x = 0; x < w; ++x) {
-            float* d = Row(buf, t.rev[x] >> shift);
+        for (int x = w8; x < w; ++x) {
+            float* d = Row(buf, position[x]);
             for (int j = 0; j < kLanes; ++j) {
                 d[j] = 0.0f;
                 d[kLanes + j] = 0.0f;
@@ -314,59 +436,58 @@ template <int VW> struct TKernel {
     static ZV_INLINE void StoreRows(float* spectrum, int w, int h, int y0, int count,
                                     const float* buf, float scale) {
         const auto mirrored = [&](int y) { return Mirror && y > 0 && 2 * y < h; };
-        if (count == kLanes && w >= 8) {
-            // Eight columns at a time, so that each row gets a whole cache line in a row.
-            const V4 sc = V4{} + scale;
-            const V4 conj = {scale, -scale, scale, -scale};
-            for (int x = 0; x < w; x += 8) {
-                for (int j = 0; j < kLanes; j += 4) {
-                    V4 v[4][4];
-                    for (int p = 0; p < 4; ++p) {
-                        const float* s0 = buf + static_cast<std::ptrdiff_t>(x + 2 * p) * kRowFloats;
-                        const float* s1 = s0 + kRowFloats;
-                        v[p][0] = Load4(s0 + j);
-                        v[p][1] = Load4(s0 + kLanes + j);
-                        v[p][2] = Load4(s1 + j);
-                        v[p][3] = Load4(s1 + kLanes + j);
-                        Transpose4(v[p][0], v[p][1], v[p][2], v[p][3]);
-                    }
-                    for (int i = 0; i < 4; ++i) {
-                        const int y = y0 + j + i;
-                        float* d = spectrum + (static_cast<std::ptrdiff_t>(y) * w + x) * 2;
-                        for (int p = 0; p < 4; ++p)
-                            StoreU4(d + 4 * p, v[p][i] * sc);
-                        if (!mirrored(y))
-                            continue;
-                        float* m = spectrum + static_cast<std::ptrdiff_t>(h - y) * w * 2;
-                        for (int p = 3; p >= 0; --p) {
-                            const V4 c = v[p][i] * conj;
-                            const int xp = x + 2 * p;
-                            if (xp == 0) {
-                                m[0] = c[0];
-                                m[1] = c[1];
-                                m[2 * (w - 1)] = c[2];
-                                m[2 * (w - 1) + 1] = c[3];
-                            } else {
-                                StoreU4(m + 2 * (w - xp - 1),
-                                        __builtin_shufflevector(c, c, 2, 3, 0, 1));
-                            }
+        // Eight columns at a time, so that each row gets a whole cache line in a row; the
+        // columns after the last whole eight one by one.
+        const int w8 = count == kLanes ? w & ~7 : 0;
+        const V4 sc = V4{} + scale;
+        const V4 conj = {scale, -scale, scale, -scale};
+        for (int x = 0; x < w8; x += 8) {
+            for (int j = 0; j < kLanes; j += 4) {
+                V4 v[4][4];
+                for (int p = 0; p < 4; ++p) {
+                    const float* s0 = buf + static_cast<std::ptrdiff_t>(x + 2 * p) * kRowFloats;
+                    const float* s1 = s0 + kRowFloats;
+                    v[p][0] = Load4(s0 + j);
+                    v[p][1] = Load4(s0 + kLanes + j);
+                    v[p][2] = Load4(s1 + j);
+                    v[p][3] = Load4(s1 + kLanes + j);
+                    Transpose4(v[p][0], v[p][1], v[p][2], v[p][3]);
+                }
+                for (int i = 0; i < 4; ++i) {
+                    const int y = y0 + j + i;
+                    float* d = spectrum + (static_cast<std::ptrdiff_t>(y) * w + x) * 2;
+                    for (int p = 0; p < 4; ++p)
+                        StoreU4(d + 4 * p, v[p][i] * sc);
+                    if (!mirrored(y))
+                        continue;
+                    float* m = spectrum + static_cast<std::ptrdiff_t>(h - y) * w * 2;
+                    for (int p = 3; p >= 0; --p) {
+                        const V4 c = v[p][i] * conj;
+                        const int xp = x + 2 * p;
+                        if (xp == 0) {
+                            m[0] = c[0];
+                            m[1] = c[1];
+                            m[2 * (w - 1)] = c[2];
+                            m[2 * (w - 1) + 1] = c[3];
+                        } else {
+                            StoreU4(m + 2 * (w - xp - 1),
+                                    __builtin_shufflevector(c, c, 2, 3, 0, 1));
                         }
                     }
                 }
             }
-            return;
         }
         for (int j = 0; j < count; ++j) {
             const int y = y0 + j;
             float* d = spectrum + static_cast<std::ptrdiff_t>(y) * w * 2;
-            for (int x = 0; x < w; ++x) {
+            for (int x = w8; x < w; ++x) {
                 const float re = buf[x * kRowFloats + j] * scale;
                 const float im = buf[x * kRowFloats + kLanes + j] * scale;
                 d[2 * x] = re;
                 d[2 * x + 1] = im;
                 if (mirrored(y)) {
                     float* m = spectrum + static_cast<std::ptrdiff_t>(h - y) * w * 2;
-                    const int xm = (w - x) & (w - 1);
+                    const int xm = Partner(x, w);
                     m[2 * xm] = re;
                     m[2 * xm + 1] = -im;
                 }
@@ -378,15 +499,14 @@ template <int VW> struct TKernel {
     // Only the Hermitian part of a column contributes to the real part, and two Hermitian
     // columns A, B go through one transform as A + iB, which comes out as two real columns.
     static ZV_INLINE void InverseColumns(const float* spectrum, float* plane, int w, int h, int x0,
-                                         float* buf) {
+                                         float* buf, const TFftPlan& plan) {
         const TTables& t = Tables();
-        const int logh = Log2(h), shift = kLog2Max - logh;
         const bool full = x0 + 2 * kLanes <= w;
-        // 1/2 for the Hermitian part, 1/h for the transform; both powers of two, so exact.
+        // 1/2 for the Hermitian part, 1/h for the transform (exact for powers of two).
         const V4 sc = V4{} + 0.5f / static_cast<float>(h);
         float padK[4 * kLanes] = {}, padKK[4 * kLanes] = {};
         for (int k = 0; k <= h / 2; ++k) {
-            const int kk = (h - k) & (h - 1);
+            const int kk = Partner(k, h);
             const float* rowK = spectrum + (static_cast<std::ptrdiff_t>(k) * w + x0) * 2;
             const float* rowKK = spectrum + (static_cast<std::ptrdiff_t>(kk) * w + x0) * 2;
             if (!full) {
@@ -399,8 +519,8 @@ template <int VW> struct TKernel {
                 rowK = padK;
                 rowKK = padKK;
             }
-            float* zk = Row(buf, t.rev[k] >> shift);
-            float* zkk = Row(buf, t.rev[kk] >> shift);
+            float* zk = Row(buf, plan.position[k]);
+            float* zkk = Row(buf, plan.position[kk]);
             for (int q = 0; q < kLanes; q += 4) {
                 V4 akr, aki, bkr, bki, akkr, akki, bkkr, bkki;
                 LoadInterleaved4(rowK + 2 * q, akr, aki);
@@ -413,7 +533,7 @@ template <int VW> struct TKernel {
                 Store4(zkk + kLanes + q, sc * ((akki - aki) + (bkkr + bkr)));
             }
         }
-        MultiFft<true>(buf, logh, t);
+        Transform<true>(buf, plan, t);
         for (int y = 0; y < h; ++y) {
             const float* src = Row(buf, y);
             float* dst = plane + static_cast<std::ptrdiff_t>(y) * w + x0;
@@ -431,21 +551,23 @@ template <int VW> struct TKernel {
         const TTables& t = Tables();
         switch (job.op) {
         case TBlockOp::ForwardColumns:
-            ForwardColumns(job.plane, job.spectrum, job.w, job.h, job.first, job.buf);
+            ForwardColumns(job.plane, job.spectrum, job.w, job.h, job.first, job.buf,
+                           *job.columnPlan);
             break;
         case TBlockOp::ForwardRows:
-            LoadRows(job.spectrum, job.w, job.first, job.count, job.buf, t);
-            MultiFft<false>(job.buf, Log2(job.w), t);
+            LoadRows(job.spectrum, job.w, job.first, job.count, job.buf, *job.rowPlan);
+            Transform<false>(job.buf, *job.rowPlan, t);
             StoreRows<true>(job.spectrum, job.w, job.h, job.first, job.count, job.buf, 1.0f);
             break;
         case TBlockOp::InverseRows:
-            LoadRows(job.spectrum, job.w, job.first, job.count, job.buf, t);
-            MultiFft<true>(job.buf, Log2(job.w), t);
+            LoadRows(job.spectrum, job.w, job.first, job.count, job.buf, *job.rowPlan);
+            Transform<true>(job.buf, *job.rowPlan, t);
             StoreRows<false>(job.spectrum, job.w, job.h, job.first, job.count, job.buf,
                              1.0f / static_cast<float>(job.w));
             break;
         case TBlockOp::InverseColumns:
-            InverseColumns(job.spectrum, job.output, job.w, job.h, job.first, job.buf);
+            InverseColumns(job.spectrum, job.output, job.w, job.h, job.first, job.buf,
+                           *job.columnPlan);
             break;
         }
     }
@@ -453,6 +575,7 @@ template <int VW> struct TKernel {
 
 // Each half of a slot row holds whole vectors of the widest kernel.
 static_assert(kLanes % 16 == 0);
+static_assert(kFftMaxSide == kFftPlanMaxSide && kFftMaxSide == 1 << kLog2Max);
 
 typedef void (*TRunBlock)(const TBlockJob&);
 
@@ -534,8 +657,7 @@ int RowBlocks(int rows) {
 } // namespace
 
 bool FftSizeSupported(int width, int height) {
-    const auto ok = [](int n) { return n > 0 && n <= kFftMaxSide && (n & (n - 1)) == 0; };
-    return ok(width) && ok(height);
+    return FftSideSupported(width) && FftSideSupported(height);
 }
 
 TFftWork::TFftWork(int width, int height) {
@@ -549,7 +671,17 @@ TFftWork::TFftWork(int width, int height) {
 void FftForward2D(const float* plane, float* spectrum, int width, int height, TFftWork& work,
                   int maxWorkers) {
     const int workers = Workers(width, height, maxWorkers);
-    TBlockJob job{TBlockOp::ForwardColumns, plane, spectrum, nullptr, width, height, 0, 0, nullptr};
+    TBlockJob job{TBlockOp::ForwardColumns,
+                  plane,
+                  spectrum,
+                  nullptr,
+                  width,
+                  height,
+                  0,
+                  0,
+                  nullptr,
+                  &FftPlanFor(width),
+                  &FftPlanFor(height)};
     ForBlocks(ColumnBlocks(width), workers, work, job);
     // Rows above height/2 are the mirrored conjugates of the ones below.
     const int rows = std::min(height / 2 + 1, height);
@@ -561,8 +693,17 @@ void FftForward2D(const float* plane, float* spectrum, int width, int height, TF
 void FftInverse2D(float* spectrum, float* plane, int width, int height, TFftWork& work,
                   int maxWorkers) {
     const int workers = Workers(width, height, maxWorkers);
-    TBlockJob job{
-        TBlockOp::InverseRows, nullptr, spectrum, plane, width, height, 0, height, nullptr};
+    TBlockJob job{TBlockOp::InverseRows,
+                  nullptr,
+                  spectrum,
+                  plane,
+                  width,
+                  height,
+                  0,
+                  height,
+                  nullptr,
+                  &FftPlanFor(width),
+                  &FftPlanFor(height)};
     ForBlocks(RowBlocks(height), workers, work, job);
     job.op = TBlockOp::InverseColumns;
     ForBlocks(ColumnBlocks(width), workers, work, job);

@@ -1,12 +1,14 @@
 #pragma once
 // Separable 2-D FFT between a real plane and its natural-order complex spectrum (interleaved real
-// and imaginary floats, row-major like the plane). Both sides must be powers of two up to 4096.
+// and imaginary floats, row-major like the plane). Each side must be 2^a 3^b 5^c, at most 16384.
 
 #include "core/platform/PageBuffer.h"
 
 #include <cstddef>
 
-constexpr int kFftMaxSide = 4096;
+constexpr int kFftMaxSide = 16384;
+
+// True when both sides can be transformed.
 
 bool FftSizeSupported(int width, int height);
 

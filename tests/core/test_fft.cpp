@@ -162,12 +162,16 @@ TEST_P(FftAgainstDft, ForwardThenInverseGivesThePlaneBack) {
 }
 
 // Narrow and flat planes take the padded and partial-block paths; 256 x 256 has full blocks
-// and a partial block of rows.
+// and a partial block of rows. Sides with factors 3 and 5: odd ones, ones whose stages run in
+// L1-sized chunks (1250 = 2 5^4), after a long power-of-two block (1536 = 2^9 3), and ones
+// that are not a multiple of the 8 columns the row passes move at a time.
 INSTANTIATE_TEST_SUITE_P(Sizes, FftAgainstDft, testing::ValuesIn([] {
                              std::vector<FftCase> cases;
-                             const int sizes[][2] = {{1, 1},   {1, 16},   {16, 1},  {2, 2},
-                                                     {4, 8},   {16, 8},   {64, 32}, {8, 128},
-                                                     {128, 2}, {256, 256}};
+                             const int sizes[][2] = {{1, 1},   {1, 16},    {16, 1},   {2, 2},
+                                                     {4, 8},   {16, 8},    {64, 32},  {8, 128},
+                                                     {128, 2}, {256, 256}, {3, 5},    {1, 9},
+                                                     {15, 1},  {6, 10},    {45, 27},  {30, 50},
+                                                     {96, 75}, {250, 18},  {1250, 4}, {2, 1536}};
                              for (int vf : {4, 8, 16})
                                  for (const auto& s : sizes)
                                      cases.push_back({s[0], s[1], vf});
@@ -194,8 +198,8 @@ TEST(Fft, ConstantPlaneHasOnlyTheZeroFrequency) {
                 << x << "," << y;
 }
 
-TEST(Fft, RefusesSidesThatAreNotPowersOfTwoUpTo4096AndTouchesNothing) {
-    const int sizes[][2] = {{3, 4}, {4, 6}, {12, 8}, {8192, 2}, {2, 8192}, {0, 0}, {-4, 4}};
+TEST(Fft, RefusesSidesWithOtherFactorsOrAbove16384AndTouchesNothing) {
+    const int sizes[][2] = {{7, 4}, {4, 14}, {22, 8}, {20000, 2}, {2, 32768}, {0, 0}, {-4, 4}};
     for (const auto& s : sizes) {
         TDataContainer d(s[0], s[1]);
         if (d.Data()) {
