@@ -1,7 +1,9 @@
 // zelvane-cli lucy-richardson | van-cittert | max-entropy IN OUT: each dialog's OK on a file.
 
 #include "cli/Cli.h"
+#include "core/Fft.h"
 #include "core/fimage.h"
+#include "deconv/DeconvMemory.h"
 #include "deconv/DeconvRun.h"
 
 #include <cstdio>
@@ -49,6 +51,9 @@ int Run(TDeconvMethod method, const TCliArgs& args) {
                                   : MethodInfo(method).IterationSpinMax;
     params.Iterations = args.Integer("iterations", params.Iterations, 1, maxIterations);
     return CliTransform(args.Positionals()[0], args.Positionals()[1], [&](TFImage& image) {
+        if (CanDeconvolve(image))
+            std::fprintf(stderr, "%d x %d: %s.\n", image.Width, image.Height,
+                         FinalRunMemoryText(image, method, params).c_str());
         TTerminalProgress progress;
         return DeconvolveImage(image, method, params, &progress);
     });
@@ -64,8 +69,10 @@ std::string Usage(const char* name, const char* sigma, const char* iterations, c
     char options[1024];
     std::snprintf(options, sizeof options, kOptions, sigma, iterations);
     return std::string("usage: zelvane-cli ") + name + " IN OUT [options]\n\n" + options + extra +
-           "Colour images are deconvolved in their luminance. Sides above 4096 pixels are "
-           "refused.\n";
+           "Colour images are deconvolved in their luminance. The memory the run takes is "
+           "shown before it starts; sides above " +
+           std::to_string(kFftMaxSide) +
+           " pixels, and runs that need more memory than is available, are refused.\n";
 }
 
 const TCliRegistrar lucyRichardson{{

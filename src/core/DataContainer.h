@@ -27,8 +27,8 @@ public:
         p[1] = im;
     }
 
-    // Natural-order spectrum of the plane, unscaled. 0, or -1 when the sides are not powers of
-    // two up to 4096 (nothing is touched then) or the transform failed.
+    // Natural-order spectrum of the plane, unscaled. 0, or -1 when a side is not 2^a 3^b 5^c up
+    // to 16384 (nothing is touched then) or the transform failed.
     int ForwardTransform();
     // Back to the plane, scaled by 1/(width x height). The spectrum is left holding the
     // row-transformed intermediate, not the transform.

@@ -575,7 +575,7 @@ template <int VW> struct TKernel {
 
 // Each half of a slot row holds whole vectors of the widest kernel.
 static_assert(kLanes % 16 == 0);
-static_assert(kFftMaxSide == kFftPlanMaxSide && kFftMaxSide == 1 << kLog2Max);
+static_assert(kFftMaxSide == 1 << kLog2Max);
 
 typedef void (*TRunBlock)(const TBlockJob&);
 
@@ -660,11 +660,15 @@ bool FftSizeSupported(int width, int height) {
     return FftSideSupported(width) && FftSideSupported(height);
 }
 
+std::size_t FftSlotBytes(int width, int height) {
+    return static_cast<std::size_t>(std::max({width, height, 0})) * kRowFloats * sizeof(float);
+}
+
 TFftWork::TFftWork(int width, int height) {
     if (!FftSizeSupported(width, height))
         return;
     slots_ = WorkerCount();
-    slotFloats_ = static_cast<std::size_t>(std::max(width, height)) * kRowFloats;
+    slotFloats_ = FftSlotBytes(width, height) / sizeof(float);
     buffer_ = TPageBuffer(slotFloats_ * slots_ * sizeof(float));
 }
 

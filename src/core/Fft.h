@@ -8,9 +8,13 @@
 
 constexpr int kFftMaxSide = 16384;
 
+// 1 .. 16384 with no prime factor other than 2, 3 and 5.
+bool FftSideSupported(int n);
 // True when both sides can be transformed.
-
 bool FftSizeSupported(int width, int height);
+
+// Bytes of one worker's scratch slot for transforms of this size.
+std::size_t FftSlotBytes(int width, int height);
 
 // Scratch space for one plane's transforms, one slot per worker thread. Each plane owns its own,
 // so different planes can transform at the same time.

@@ -75,7 +75,7 @@ std::unique_ptr<TFftPlan> MakePlan(int n) {
 } // namespace
 
 bool FftSideSupported(int n) {
-    if (n < 1 || n > kFftPlanMaxSide)
+    if (n < 1 || n > kFftMaxSide)
         return false;
     for (int f : {2, 3, 5})
         while (n % f == 0)

@@ -4,6 +4,8 @@
 // in time and in place: the input is loaded in digit-reversed order (plain bit reversal for a
 // power of two). Plans are made once per side and shared; they never change afterwards.
 
+#include "core/Fft.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -34,9 +36,5 @@ struct TFftPlan {
     std::vector<float> twiddles;
 };
 
-constexpr int kFftPlanMaxSide = 16384;
-
-// 1 .. 16384 with no prime factor other than 2, 3 and 5.
-bool FftSideSupported(int n);
 // The plan of a supported side.
 const TFftPlan& FftPlanFor(int n);

@@ -8,6 +8,7 @@
 #include "core/Numeric.h"
 #include "core/Parallel.h"
 #include "core/fimage.h"
+#include "deconv/DeconvMemory.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,8 +18,9 @@
 
 namespace {
 
-const char* const kTooLarge =
-    "This image is too large to deconvolve: the width and height must be 4096 pixels or less.";
+const std::string kTooLarge = "This image is too large to deconvolve: the width and height "
+                              "must be " +
+                              std::to_string(kFftMaxSide) + " pixels or less.";
 const char* const kNoMemory = "There is not enough memory to deconvolve this image.";
 const char* const kWrongKind =
     "Deconvolution works on 24-bit and 48-bit colour and 16-bit and 32-bit grey images only.";
@@ -27,14 +29,21 @@ bool IsColourKind(const TFImage& image) {
     return image.Kind() == TImageKind::RGB24 || image.Kind() == TImageKind::RGB48;
 }
 
-int Prepare(const TFImage& image, const TPlaneLayout& layout, const TDeconvParams& params,
-            TRunPlanes& out) {
+int Prepare(const TFImage& image, TDeconvMethod method, const TPlaneLayout& layout,
+            const TDeconvParams& params, TRunPlanes& out, std::uint64_t available) {
     if (!CanDeconvolve(image)) {
         ShowError(kWrongKind);
         return -1;
     }
     if (!FftSizeSupported(layout.PlaneWidth, layout.PlaneHeight)) {
         ShowError(kTooLarge);
+        return -1;
+    }
+    const std::uint64_t needed =
+        DeconvMemoryEstimate(method, layout.PlaneWidth, layout.PlaneHeight, IsColourKind(image),
+                             params.Aggressive, WorkerCount());
+    if (available != 0 && needed > available) {
+        ShowError(NotEnoughMemoryText(needed, available));
         return -1;
     }
     try {
@@ -93,20 +102,22 @@ bool CanDeconvolve(const TFImage& image) {
     }
 }
 
-int PrepareFinalRun(const TFImage& image, const TDeconvParams& params, TRunPlanes& out) {
-    return Prepare(image, FinalLayout(image.Width, image.Height), params, out);
+int PrepareFinalRun(const TFImage& image, TDeconvMethod method, const TDeconvParams& params,
+                    TRunPlanes& out, std::uint64_t available) {
+    return Prepare(image, method, FinalLayout(image.Width, image.Height), params, out, available);
 }
 
-int PreparePreviewRun(const TFImage& image, int left, int top, const TDeconvParams& params,
-                      TRunPlanes& out) {
-    return Prepare(image, PreviewLayout(image.Width, image.Height, left, top), params, out);
+int PreparePreviewRun(const TFImage& image, int left, int top, TDeconvMethod method,
+                      const TDeconvParams& params, TRunPlanes& out) {
+    return Prepare(image, method, PreviewLayout(image.Width, image.Height, left, top), params, out,
+                   AvailablePhysicalMemory());
 }
 
 int DeconvolveImage(TFImage& image, TDeconvMethod method, const TDeconvParams& params,
                     TIterationControl* control) {
     const TDeconvParams clamped = ClampParams(method, params);
     TRunPlanes planes;
-    if (PrepareFinalRun(image, clamped, planes) != 0)
+    if (PrepareFinalRun(image, method, clamped, planes) != 0)
         return -1;
     if (RunIterations(method, *planes.Data, *planes.Psf, clamped, control) ==
         TIterationResult::Terminated)

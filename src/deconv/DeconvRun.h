@@ -3,9 +3,11 @@
 // image (grey values, or luminance with the colour differences kept aside), and the result
 // written back into the image or drawn as a preview picture.
 
+#include "core/platform/PhysicalMemory.h"
 #include "deconv/DeconvMethod.h"
 #include "deconv/Padding.h"
 
+#include <cstdint>
 #include <memory>
 
 class TDataContainer;
@@ -24,11 +26,13 @@ struct TRunPlanes {
 bool CanDeconvolve(const TFImage& image);
 
 // Planes for the whole image. -1 after a message when the image is not one the tools take, a
-// side is beyond what the transform handles, or memory runs out.
-int PrepareFinalRun(const TFImage& image, const TDeconvParams& params, TRunPlanes& out);
+// side is beyond what the transform handles, the run needs more memory than is available
+// (checked before anything is allocated), or memory runs out.
+int PrepareFinalRun(const TFImage& image, TDeconvMethod method, const TDeconvParams& params,
+                    TRunPlanes& out, std::uint64_t available = AvailablePhysicalMemory());
 // Planes for the 256 x 256 preview at (left, top). -1 after a message as above.
-int PreparePreviewRun(const TFImage& image, int left, int top, const TDeconvParams& params,
-                      TRunPlanes& out);
+int PreparePreviewRun(const TFImage& image, int left, int top, TDeconvMethod method,
+                      const TDeconvParams& params, TRunPlanes& out);
 
 // The final run on the calling thread, as the dialog's OK does it on a worker: planes, the
 // iterations (control may be null), write-back and display. -1 after a message when the image

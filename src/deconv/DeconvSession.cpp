@@ -119,9 +119,9 @@ bool TDeconvSession::Start(const TDeconvParams& requested, bool preview) {
     counter_ = 0;
     SetStatus("Starting...", progress_);
     TRunPlanes planes;
-    const int prepared = preview
-                             ? PreparePreviewRun(*image_, region_.Left, region_.Top, params, planes)
-                             : PrepareFinalRun(*image_, params, planes);
+    const int prepared =
+        preview ? PreparePreviewRun(*image_, region_.Left, region_.Top, method_, params, planes)
+                : PrepareFinalRun(*image_, method_, params, planes);
     std::unique_ptr<TDeconvolutionThread> thread;
     if (prepared == 0) {
         try {

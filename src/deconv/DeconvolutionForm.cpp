@@ -3,6 +3,7 @@
 #include "app/MainForm.h"
 #include "core/Numeric.h"
 #include "core/fimage.h"
+#include "deconv/DeconvMemory.h"
 #include "deconv/LucyRichardsonForm.h"
 #include "deconv/MaxEntForm.h"
 #include "deconv/VanCittertForm.h"
@@ -134,9 +135,13 @@ TfrmDeconvolution::TfrmDeconvolution(TDeconvMethod method, QWidget* parent)
     progressBar_->setObjectName("ProgressBar");
     progressBar_->setRange(0, 100);
     progressBar_->setValue(0);
+    // What the full-image run will take, before OK starts it.
+    lblMemory_ = new QLabel(grpStatus);
+    lblMemory_->setObjectName("lblMemory");
     auto* statusLayout = new QVBoxLayout(grpStatus);
     statusLayout->addWidget(lblStatus_);
     statusLayout->addWidget(progressBar_);
+    statusLayout->addWidget(lblMemory_);
     btnOK_ = new QPushButton("OK", this);
     btnOK_->setObjectName("btnOK");
     btnOK_->setDefault(true);
@@ -213,6 +218,14 @@ void TfrmDeconvolution::showEvent(QShowEvent* event) {
         return;
     session_->Show(*image_);
     DrawPsf();
+    ShowMemoryEstimate();
+}
+
+void TfrmDeconvolution::ShowMemoryEstimate() {
+    lblMemory_->setText(image_ && CanDeconvolve(*image_)
+                            ? QString::fromStdString("Full image: " +
+                                                     FinalRunMemoryText(*image_, method_, Params()))
+                            : QString());
 }
 
 void TfrmDeconvolution::DrawPsf() {
@@ -260,6 +273,7 @@ void TfrmDeconvolution::edtIterationsChange() {
 
 void TfrmDeconvolution::chkAggressiveClick() {
     ApplyIterationLimits();
+    ShowMemoryEstimate();
 }
 
 void TfrmDeconvolution::ApplyIterationLimits() {

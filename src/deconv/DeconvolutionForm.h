@@ -74,6 +74,7 @@ private:
     PsfKind Kind() const;
     void DrawPsf();
     void ApplyIterationLimits();
+    void ShowMemoryEstimate();
     void ShowPicture(QLabel* picture, const TDisplayBitmap& bitmap);
 
     TDeconvMethod method_;
@@ -96,6 +97,7 @@ private:
     QPushButton* btnPreview_;
     QLabel* lblStatus_;
     QProgressBar* progressBar_;
+    QLabel* lblMemory_;
     QPushButton* btnOK_;
     QPushButton* btnCancel_;
 };

@@ -75,8 +75,9 @@ void PreviewAxis(int side, int start, int& windowStart, int& length, int& offset
 
 TPlaneLayout FinalLayout(int imageWidth, int imageHeight) {
     TPlaneLayout l;
-    l.PlaneWidth = PaddedFftSize(imageWidth);
-    l.PlaneHeight = PaddedFftSize(imageHeight);
+    const bool large = imageWidth > kPowerOfTwoPlaneLimit || imageHeight > kPowerOfTwoPlaneLimit;
+    l.PlaneWidth = large ? SmoothFftSize(imageWidth) : PaddedFftSize(imageWidth);
+    l.PlaneHeight = large ? SmoothFftSize(imageHeight) : PaddedFftSize(imageHeight);
     l.OffsetX = (l.PlaneWidth - imageWidth) / 2;
     l.OffsetY = (l.PlaneHeight - imageHeight) / 2;
     l.Width = imageWidth;

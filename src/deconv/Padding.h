@@ -16,7 +16,7 @@ struct TPlaneLayout {
     bool Covers() const { return Width == PlaneWidth && Height == PlaneHeight; }
 };
 
-// The whole image in a PaddedFftSize plane.
+// The whole image in a PaddedFftSize plane, or SmoothFftSize when a side is above 4096.
 TPlaneLayout FinalLayout(int imageWidth, int imageHeight);
 // A 256 x 256 plane: a side of at least 256 contributes the 256 samples from left (top), a
 // shorter side is centred whole.

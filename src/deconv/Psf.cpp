@@ -2,6 +2,7 @@
 
 #include "core/DataContainer.h"
 #include "core/DisplayBitmap.h"
+#include "core/Fft.h"
 #include "core/Messages.h"
 #include "core/Numeric.h"
 #include "core/PlaneSize.h"
@@ -82,6 +83,13 @@ std::optional<PsfKind> PsfKindFromName(const std::string& name) {
         if (name == names[i])
             return static_cast<PsfKind>(i);
     return std::nullopt;
+}
+
+int SmoothFftSize(int n) {
+    for (int side = std::max(64, n + (n & 1)); side <= kFftMaxSide; side += 2)
+        if (FftSideSupported(side))
+            return side;
+    return n;
 }
 
 int PaddedFftSize(int n) {

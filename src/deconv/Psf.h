@@ -31,3 +31,9 @@ std::unique_ptr<TDisplayBitmap> DrawPsfPreview(PsfKind kind, int width, int heig
 // The plane side for an image side: the next power of two from 64 to 8192; larger sides as
 // they are.
 int PaddedFftSize(int n);
+// Images up to this size on both sides get PaddedFftSize planes.
+constexpr int kPowerOfTwoPlaneLimit = 4096;
+// The plane side for a side of a larger image: the smallest even 2^a 3^b 5^c from 64 on, which
+// the transform takes up to 16384 (a 6248 x 4176 frame gets 6250 x 4320, not 8192 x 8192).
+// Sides beyond that as they are.
+int SmoothFftSize(int n);

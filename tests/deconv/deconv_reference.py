@@ -1,5 +1,6 @@
 """zelvane-cli's deconvolutions against an independent numpy model of the same circular
-iterations, plus the psf command and the refusals."""
+iterations, plus the psf command and the refusals. With --large: Lucy-Richardson on a 5000 x 3000
+frame, whose planes are not powers of two."""
 
 import os
 import struct
@@ -14,6 +15,7 @@ except ImportError:
     sys.exit(77)
 
 CLI = sys.argv[1]
+LARGE = "--large" in sys.argv[2:]
 
 
 def write_fits(path, data):
@@ -53,6 +55,25 @@ def padded(n):
     return side
 
 
+def smooth(n):
+    """The smallest even 2^a 3^b 5^c from 64 on."""
+    side = max(64, n + n % 2)
+    while True:
+        rest = side
+        for f in (2, 3, 5):
+            while rest % f == 0:
+                rest //= f
+        if rest == 1:
+            return side
+        side += 2
+
+
+def plane_sides(h, w):
+    if h <= 4096 and w <= 4096:
+        return padded(h), padded(w)
+    return smooth(h), smooth(w)
+
+
 def wrapped_gaussian(hp, wp, sigma):
     dy = np.arange(hp) - hp // 2
     dx = np.arange(wp) - wp // 2
@@ -62,7 +83,7 @@ def wrapped_gaussian(hp, wp, sigma):
 
 def reference_lr(image, sigma, iterations, aggressive):
     h, w = image.shape
-    hp, wp = padded(h), padded(w)
+    hp, wp = plane_sides(h, w)
     oy, ox = (hp - h) // 2, (wp - w) // 2
     d = np.full((hp, wp), np.float32(image.astype(np.float64).mean()), dtype=np.float64)
     d[oy:oy + h, ox:ox + w] = image
@@ -85,7 +106,10 @@ def star_field(h, w):
     sky = 200.0 + 0.5 * x + 0.25 * y
     for _ in range(12):
         cy, cx, amp = rng.uniform(5, h - 5), rng.uniform(5, w - 5), rng.uniform(500, 8000)
-        sky += amp * np.exp(-((y - cy) ** 2 + (x - cx) ** 2) / (2 * 1.8 ** 2))
+        y0, y1 = max(int(cy) - 16, 0), min(int(cy) + 17, h)
+        x0, x1 = max(int(cx) - 16, 0), min(int(cx) + 17, w)
+        yy, xx = y[y0:y1, x0:x1], x[y0:y1, x0:x1]
+        sky[y0:y1, x0:x1] += amp * np.exp(-((yy - cy) ** 2 + (xx - cx) ** 2) / (2 * 1.8 ** 2))
     return sky.astype(np.float32)
 
 
@@ -96,23 +120,34 @@ def run(*args, expect=0):
     return result
 
 
-failures = []
-with tempfile.TemporaryDirectory() as tmp:
+def check_lr(tmp, image, sigma, iterations, aggressive, tolerance=1e-4):
+    src = os.path.join(tmp, "in.fits")
+    write_fits(src, image)
+    out = os.path.join(tmp, f"lr{int(aggressive)}.fits")
+    flags = [] if aggressive else ["--no-aggressive"]
+    run("lucy-richardson", src, out, "--sigma", str(sigma), "--iterations", str(iterations),
+        *flags)
+    got = read_fits(out)
+    want = reference_lr(image.astype(np.float64), sigma, iterations, aggressive)
+    err = np.abs(got - want).max() / image.max()
+    print(f"lucy-richardson {image.shape[1]}x{image.shape[0]} aggressive={aggressive}: "
+          f"max error {err:.2e} of the peak")
+    if err > tolerance:
+        failures.append(f"lucy-richardson aggressive={aggressive}: error {err:.2e}")
+    if not np.all(got <= image.max()) or not np.all(got >= 0):
+        failures.append("lucy-richardson result outside 0 .. image maximum")
+
+
+def large(tmp):
+    image = star_field(3000, 5000)
+    check_lr(tmp, image, 1.5, 2, True)
+
+
+def small(tmp):
     src = os.path.join(tmp, "in.fits")
     image = star_field(80, 96)
-    write_fits(src, image)
     for aggressive, iterations in ((True, 8), (False, 12)):
-        out = os.path.join(tmp, f"lr{int(aggressive)}.fits")
-        flags = [] if aggressive else ["--no-aggressive"]
-        run("lucy-richardson", src, out, "--sigma", "1.5", "--iterations", str(iterations), *flags)
-        got = read_fits(out)
-        want = reference_lr(image.astype(np.float64), 1.5, iterations, aggressive)
-        err = np.abs(got - want).max() / image.max()
-        print(f"lucy-richardson aggressive={aggressive}: max error {err:.2e} of the peak")
-        if err > 1e-4:
-            failures.append(f"lucy-richardson aggressive={aggressive}: error {err:.2e}")
-        if not np.all(got <= image.max()) or not np.all(got >= 0):
-            failures.append("lucy-richardson result outside 0 .. image maximum")
+        check_lr(tmp, image, 1.5, iterations, aggressive)
 
     # The other two run and respect their bounds.
     for command in ("van-cittert", "max-entropy"):
@@ -129,17 +164,27 @@ with tempfile.TemporaryDirectory() as tmp:
     if p.shape != (33, 33) or abs(p[16, 16] - 1) > 1e-6 or abs(p[16, 17] - np.exp(-1 / 8)) > 1e-6:
         failures.append("psf: wrong values")
 
+    # The memory the run takes comes before it.
+    r = run("van-cittert", src, os.path.join(tmp, "x.fits"))
+    if "96 x 80: 128 x 128 planes, about" not in r.stderr:
+        failures.append("no memory estimate: " + r.stderr)
+
     # Refusals: too wide for the transform, bad options.
     wide = os.path.join(tmp, "wide.fits")
-    write_fits(wide, np.ones((4, 5000), dtype=np.float32))
-    r = run("van-cittert", wide, os.path.join(tmp, "x.fits"), expect=1)
-    if "4096" not in r.stderr or os.path.exists(os.path.join(tmp, "x.fits")):
+    write_fits(wide, np.ones((4, 20000), dtype=np.float32))
+    r = run("van-cittert", wide, os.path.join(tmp, "y.fits"), expect=1)
+    if "16384" not in r.stderr or os.path.exists(os.path.join(tmp, "y.fits")):
         failures.append("wide image: no clear refusal")
     run("lucy-richardson", src, psf, "--iterations", "101", expect=2)
     run("lucy-richardson", src, psf, "--iterations", "500", "--no-aggressive")
     run("max-entropy", src, psf, "--iterations", "0", expect=2)
     run("van-cittert", src, psf, "--psf", "airy", expect=2)
     run("psf", psf, "--psf", "gaussian", "--size", "9", expect=2)
+
+
+failures = []
+with tempfile.TemporaryDirectory() as tmp:
+    (large if LARGE else small)(tmp)
 
 if failures:
     sys.exit("\n".join(failures))

@@ -224,9 +224,9 @@ TEST(MaxEnt, TerminateLeavesTheObservedPlaneWithZerosAsOne) {
 
 TEST(Iterations, PlaneTheTransformCannotTakeFailsAndKeepsTheData) {
     for (const auto& m : kMethods) {
-        auto observed = MakePlane([](int x, int y) { return float(x + y); }, 48);
+        auto observed = MakePlane([](int x, int y) { return float(x + y); }, 56);
         const auto before = Values(*observed);
-        auto psf = BuildPsf(PsfKind::Gaussian, 48, 48, 1, 2.5f);
+        auto psf = BuildPsf(PsfKind::Gaussian, 56, 56, 1, 2.5f);
         EXPECT_EQ(m.Run(*observed, *psf, 3, nullptr), TIterationResult::Failed) << m.Name;
         EXPECT_EQ(Values(*observed), before) << m.Name;
     }

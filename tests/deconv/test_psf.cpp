@@ -76,6 +76,38 @@ TEST(Psf, PaddedFftSize) {
         EXPECT_EQ(PaddedFftSize(c[0]), c[1]) << c[0];
 }
 
+TEST(Psf, SmoothFftSize) {
+    const int cases[][2] = {{0, 64},        {10, 64},      {65, 72},       {101, 108},
+                            {3000, 3000},   {4097, 4320},  {4176, 4320},   {6248, 6250},
+                            {6388, 6400},   {9576, 9600},  {16383, 16384}, {16384, 16384},
+                            {16385, 16385}, {40000, 40000}};
+    for (const auto& c : cases)
+        EXPECT_EQ(SmoothFftSize(c[0]), c[1]) << c[0];
+}
+
+// Images up to 4096 a side keep their power-of-two planes; larger ones get the smooth sizes on
+// both sides, still centred.
+TEST(Padding, FinalLayouts) {
+    struct TCase {
+        int W, H, PlaneW, PlaneH, OffsetX, OffsetY;
+    };
+    const TCase cases[] = {
+        {1000, 700, 1024, 1024, 12, 162}, {4096, 4096, 4096, 4096, 0, 0},
+        {4096, 100, 4096, 128, 0, 14},    {6248, 4176, 6250, 4320, 1, 72},
+        {300, 5000, 300, 5000, 0, 0},     {4097, 10, 4320, 64, 111, 27},
+        {20000, 10, 20000, 64, 0, 27},
+    };
+    for (const auto& c : cases) {
+        const TPlaneLayout l = FinalLayout(c.W, c.H);
+        EXPECT_EQ(l.PlaneWidth, c.PlaneW) << c.W << "x" << c.H;
+        EXPECT_EQ(l.PlaneHeight, c.PlaneH) << c.W << "x" << c.H;
+        EXPECT_EQ(l.OffsetX, c.OffsetX) << c.W << "x" << c.H;
+        EXPECT_EQ(l.OffsetY, c.OffsetY) << c.W << "x" << c.H;
+        EXPECT_EQ(l.Width, c.W);
+        EXPECT_EQ(l.Height, c.H);
+    }
+}
+
 TEST(Padding, GreyImageCentredWithTheMeanAround) {
     auto image =
         MakeGrey16(100, 60, [](int x, int y) { return static_cast<std::uint16_t>(x + 7 * y); });
@@ -136,11 +168,6 @@ TEST(Padding, PreviewLayouts) {
         EXPECT_EQ(l.Width, c.Expected.Width) << c.W << "x" << c.H;
         EXPECT_EQ(l.Height, c.Expected.Height) << c.W << "x" << c.H;
     }
-    const TPlaneLayout big = FinalLayout(1000, 700);
-    EXPECT_EQ(big.PlaneWidth, 1024);
-    EXPECT_EQ(big.PlaneHeight, 1024);
-    EXPECT_EQ(big.OffsetX, 12);
-    EXPECT_EQ(big.OffsetY, 162);
 }
 
 TEST(Yuv, ForwardCoefficientsAndExactInverse) {

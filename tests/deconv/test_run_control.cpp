@@ -211,7 +211,7 @@ TEST(DeconvRunControl, RefusalsReturnToIdle) {
     // A side beyond what the transform takes.
     {
         TFixture f(TDeconvMethod::MaxEnt);
-        auto image = MakeGreyFloat(5000, 30, [](int x, int) { return float(x % 100); });
+        auto image = MakeGreyFloat(20000, 30, [](int x, int) { return float(x % 100); });
         f.session.Show(*image);
         EXPECT_FALSE(f.session.StartFinal(Params(2)));
         EXPECT_EQ(messages.Count(TMessageKind::Error), 1u);

@@ -139,6 +139,9 @@ private slots:
             auto* image1 = Find<QLabel>(*form, "Image1");
             const QImage before = image1->pixmap().toImage();
             QCOMPARE(before.size(), QSize(256, 256));
+            QVERIFY(Find<QLabel>(*form, "lblMemory")
+                        ->text()
+                        .startsWith("Full image: 128 x 128 planes, about "));
             Find<TSpinEdit>(*form, "edtIterations")->setValue(5);
             QTest::mouseClick(Find<QPushButton>(*form, "btnPreview"), Qt::LeftButton);
             QTRY_VERIFY(!form->Session()->PreviewRunning());
