@@ -144,9 +144,12 @@ void SetImageMemoryCap(std::uint64_t bytes) {
     memoryCap = bytes;
 }
 
-std::uint64_t AvailableImageMemory() {
+namespace {
+
+std::uint64_t AvailableMemory(bool withSwap) {
     const std::string info = ReadSmallFile("/proc/meminfo");
-    std::uint64_t room = MemInfo(info, "MemAvailable:") + MemInfo(info, "SwapFree:");
+    std::uint64_t room =
+        MemInfo(info, "MemAvailable:") + (withSwap ? MemInfo(info, "SwapFree:") : 0);
     if (room == 0) // no /proc: nothing to go by but the limits below
         room = Unlimited;
     room = std::min(room, GroupRoom());
@@ -156,6 +159,16 @@ std::uint64_t AvailableImageMemory() {
     if (const std::uint64_t cap = memoryCap.load())
         room = std::min(room, cap);
     return room;
+}
+
+} // namespace
+
+std::uint64_t AvailableImageMemory() {
+    return AvailableMemory(true);
+}
+
+std::uint64_t AvailablePhysicalMemory() {
+    return AvailableMemory(false);
 }
 
 std::string ByteCountText(std::uint64_t bytes) {

@@ -11,7 +11,9 @@
 // Bytes free for new pixels now: available memory and swap, within the process's control
 // group and address-space limit, and within the cap when one is set.
 std::uint64_t AvailableImageMemory();
-// Caps AvailableImageMemory (0 lifts the cap); the fuzzers use it to keep runs small.
+// The same without swap: physical memory for work that touches all of its data over and over.
+std::uint64_t AvailablePhysicalMemory();
+// Caps both (0 lifts the cap); the fuzzers use it to keep runs small.
 void SetImageMemoryCap(std::uint64_t bytes);
 
 // "2.5 GB", "18 bytes": a size for a message.

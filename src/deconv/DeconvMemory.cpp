@@ -1,11 +1,10 @@
 #include "deconv/DeconvMemory.h"
 
 #include "core/Fft.h"
+#include "core/LoadLimits.h"
 #include "core/Parallel.h"
 #include "core/fimage.h"
 #include "deconv/Padding.h"
-
-#include <cstdio>
 
 namespace {
 
@@ -51,32 +50,16 @@ std::uint64_t DeconvMemoryEstimate(TDeconvMethod method, int planeWidth, int pla
     return samples * perSample + scratch;
 }
 
-std::string MemoryText(std::uint64_t bytes) {
-    const char* const units[] = {"KB", "MB", "GB", "TB"};
-    double value = static_cast<double>(bytes) / 1024.0;
-    int unit = 0;
-    while (value >= 1024.0 && unit < 3) {
-        value /= 1024.0;
-        ++unit;
-    }
-    char text[32];
-    if (value < 9.95)
-        std::snprintf(text, sizeof text, "%.1f %s", value, units[unit]);
-    else
-        std::snprintf(text, sizeof text, "%.0f %s", value, units[unit]);
-    return text;
-}
-
 std::string FinalRunMemoryText(const TFImage& image, TDeconvMethod method,
                                const TDeconvParams& params) {
     const TPlaneLayout l = FinalLayout(image.Width, image.Height);
     const std::uint64_t bytes = DeconvMemoryEstimate(
         method, l.PlaneWidth, l.PlaneHeight, IsColour(image), params.Aggressive, WorkerCount());
     return std::to_string(l.PlaneWidth) + " x " + std::to_string(l.PlaneHeight) +
-           " planes, about " + MemoryText(bytes) + " of memory";
+           " planes, about " + ByteCountText(bytes) + " of memory";
 }
 
 std::string NotEnoughMemoryText(std::uint64_t needed, std::uint64_t available) {
-    return "Deconvolving this image needs about " + MemoryText(needed) + " of memory, but only " +
-           MemoryText(available) + " is available.";
+    return "Deconvolving this image needs about " + ByteCountText(needed) +
+           " of memory, but only " + ByteCountText(available) + " is available.";
 }

@@ -14,8 +14,6 @@ class TFImage;
 // slots of the planes that are transformed, workers slots each.
 std::uint64_t DeconvMemoryEstimate(TDeconvMethod method, int planeWidth, int planeHeight,
                                    bool colour, bool aggressive, int workers);
-// "900 KB", "760 MB", "1.2 GB" (units of 1024; one decimal below 10).
-std::string MemoryText(std::uint64_t bytes);
 // The final run of this image: "6250 x 4320 planes, about 760 MB of memory".
 std::string FinalRunMemoryText(const TFImage& image, TDeconvMethod method,
                                const TDeconvParams& params);

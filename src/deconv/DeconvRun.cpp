@@ -4,6 +4,7 @@
 #include "core/DataContainer.h"
 #include "core/DisplayBitmap.h"
 #include "core/Fft.h"
+#include "core/LoadLimits.h"
 #include "core/Messages.h"
 #include "core/Numeric.h"
 #include "core/Parallel.h"
@@ -30,7 +31,7 @@ bool IsColourKind(const TFImage& image) {
 }
 
 int Prepare(const TFImage& image, TDeconvMethod method, const TPlaneLayout& layout,
-            const TDeconvParams& params, TRunPlanes& out, std::uint64_t available) {
+            const TDeconvParams& params, TRunPlanes& out) {
     if (!CanDeconvolve(image)) {
         ShowError(kWrongKind);
         return -1;
@@ -42,7 +43,7 @@ int Prepare(const TFImage& image, TDeconvMethod method, const TPlaneLayout& layo
     const std::uint64_t needed =
         DeconvMemoryEstimate(method, layout.PlaneWidth, layout.PlaneHeight, IsColourKind(image),
                              params.Aggressive, WorkerCount());
-    if (available != 0 && needed > available) {
+    if (const std::uint64_t available = AvailablePhysicalMemory(); needed > available) {
         ShowError(NotEnoughMemoryText(needed, available));
         return -1;
     }
@@ -103,14 +104,13 @@ bool CanDeconvolve(const TFImage& image) {
 }
 
 int PrepareFinalRun(const TFImage& image, TDeconvMethod method, const TDeconvParams& params,
-                    TRunPlanes& out, std::uint64_t available) {
-    return Prepare(image, method, FinalLayout(image.Width, image.Height), params, out, available);
+                    TRunPlanes& out) {
+    return Prepare(image, method, FinalLayout(image.Width, image.Height), params, out);
 }
 
 int PreparePreviewRun(const TFImage& image, int left, int top, TDeconvMethod method,
                       const TDeconvParams& params, TRunPlanes& out) {
-    return Prepare(image, method, PreviewLayout(image.Width, image.Height, left, top), params, out,
-                   AvailablePhysicalMemory());
+    return Prepare(image, method, PreviewLayout(image.Width, image.Height, left, top), params, out);
 }
 
 int DeconvolveImage(TFImage& image, TDeconvMethod method, const TDeconvParams& params,

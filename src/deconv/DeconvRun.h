@@ -3,11 +3,9 @@
 // image (grey values, or luminance with the colour differences kept aside), and the result
 // written back into the image or drawn as a preview picture.
 
-#include "core/platform/PhysicalMemory.h"
 #include "deconv/DeconvMethod.h"
 #include "deconv/Padding.h"
 
-#include <cstdint>
 #include <memory>
 
 class TDataContainer;
@@ -29,7 +27,7 @@ bool CanDeconvolve(const TFImage& image);
 // side is beyond what the transform handles, the run needs more memory than is available
 // (checked before anything is allocated), or memory runs out.
 int PrepareFinalRun(const TFImage& image, TDeconvMethod method, const TDeconvParams& params,
-                    TRunPlanes& out, std::uint64_t available = AvailablePhysicalMemory());
+                    TRunPlanes& out);
 // Planes for the 256 x 256 preview at (left, top). -1 after a message as above.
 int PreparePreviewRun(const TFImage& image, int left, int top, TDeconvMethod method,
                       const TDeconvParams& params, TRunPlanes& out);

@@ -244,6 +244,9 @@ TEST(Fft, WorkerCountAndConcurrentPlanesDoNotChangeResults) {
 // recorded before the transform took larger and mixed sides. The 4-float kernels round
 // differently from the wider ones, which fuse multiplies and adds; 8 and 16 agree.
 TEST(Fft, PowerOfTwoResultsMatchTheRecordedBits) {
+#ifndef __OPTIMIZE__
+    GTEST_SKIP() << "the bits were recorded from the optimised build, whose wide kernels fuse";
+#endif
     struct TCase {
         int w, h;
         std::uint64_t forward4, inverse4, forward, inverse;

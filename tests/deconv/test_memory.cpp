@@ -2,6 +2,7 @@
 // of a run that does not fit, before anything is allocated.
 
 #include "core/DataContainer.h"
+#include "core/LoadLimits.h"
 #include "core/Parallel.h"
 #include "core/fimage.h"
 #include "deconv/DeconvMemory.h"
@@ -93,20 +94,17 @@ TEST(DeconvMemory, EstimateMatchesThePeakOfARealRun) {
     }
 }
 
-TEST(DeconvMemory, Texts) {
-    EXPECT_EQ(MemoryText(900 * 1024), "900 KB");
-    EXPECT_EQ(MemoryText(std::uint64_t(760) << 20), "760 MB");
-    EXPECT_EQ(MemoryText(std::uint64_t(5) << 29), "2.5 GB");
+TEST(DeconvMemory, FinalRunText) {
     const auto image = Frame(false, 6248, 10);
     TDeconvParams params;
     const std::uint64_t bytes =
         DeconvMemoryEstimate(TDeconvMethod::LucyRichardson, 6250, 64, false, true, WorkerCount());
     EXPECT_EQ(FinalRunMemoryText(*image, TDeconvMethod::LucyRichardson, params),
-              "6250 x 64 planes, about " + MemoryText(bytes) + " of memory");
+              "6250 x 64 planes, about " + ByteCountText(bytes) + " of memory");
 }
 
-// A 5000 x 3000 frame needs about 400 MB of planes; with less available nothing is allocated
-// and the message gives the figure.
+// A 5000 x 3000 frame needs about 400 MB of planes; with less available (the cap stands in for
+// a smaller machine) nothing is allocated and the message gives the figure.
 TEST(DeconvMemory, RunThatDoesNotFitIsRefusedBeforeAnyAllocation) {
     const auto image = Frame(false, 5000, 3000);
     const TDeconvParams params = OneIteration(true);
@@ -115,14 +113,15 @@ TEST(DeconvMemory, RunThatDoesNotFitIsRefusedBeforeAnyAllocation) {
     TMessageRecorder messages;
     TRunPlanes planes;
     int result = 0;
-    const std::uint64_t growth = PeakGrowth([&] {
-        result = PrepareFinalRun(*image, TDeconvMethod::LucyRichardson, params, planes, needed - 1);
-    });
+    SetImageMemoryCap(needed - 1);
+    const std::uint64_t growth = PeakGrowth(
+        [&] { result = PrepareFinalRun(*image, TDeconvMethod::LucyRichardson, params, planes); });
+    SetImageMemoryCap(0);
     EXPECT_EQ(result, -1);
     EXPECT_FALSE(planes.Data || planes.Psf);
     ASSERT_EQ(messages.Count(TMessageKind::Error), 1u);
     EXPECT_EQ(messages.Last().Text, NotEnoughMemoryText(needed, needed - 1));
-    EXPECT_NE(messages.Last().Text.find("needs about " + MemoryText(needed)), std::string::npos);
+    EXPECT_NE(messages.Last().Text.find("needs about " + ByteCountText(needed)), std::string::npos);
     if (PeakCanBeMeasured()) {
         EXPECT_LT(growth, std::uint64_t(8) << 20);
     }

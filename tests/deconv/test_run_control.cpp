@@ -3,6 +3,7 @@
 
 #include "core/DataContainer.h"
 #include "core/DataContainerUndo.h"
+#include "core/LoadLimits.h"
 #include "core/fimage.h"
 #include "core/platform/UiDispatcher.h"
 #include "deconv/DeconvSession.h"
@@ -223,6 +224,19 @@ TEST(DeconvRunControl, RefusalsReturnToIdle) {
         EXPECT_EQ(f.host.previewWidth, 256);
         EXPECT_EQ(f.host.previewHeight, 30);
     }
+    // A run that needs more memory than there is: refused with the figure, Idle again.
+    {
+        TFixture f(TDeconvMethod::LucyRichardson);
+        auto image = MakeGrey16(300, 200, [](int x, int) { return std::uint16_t(x); });
+        f.session.Show(*image);
+        SetImageMemoryCap(1 << 20);
+        EXPECT_FALSE(f.session.StartFinal(Params(2)));
+        SetImageMemoryCap(0);
+        EXPECT_EQ(messages.Count(TMessageKind::Error), 2u);
+        EXPECT_NE(messages.Last().Text.find("needs about"), std::string::npos);
+        EXPECT_EQ(f.session.Status(), "Idle");
+        EXPECT_TRUE(f.session.OkEnabled() && f.session.PreviewEnabled());
+    }
     // A grey image whose samples are all equal previews mid grey.
     {
         TFixture f(TDeconvMethod::LucyRichardson);
@@ -233,7 +247,7 @@ TEST(DeconvRunControl, RefusalsReturnToIdle) {
         ASSERT_TRUE(f.WaitIdle());
         EXPECT_EQ(f.host.previewCentre, 128);
     }
-    EXPECT_EQ(messages.Count(TMessageKind::Error), 1u);
+    EXPECT_EQ(messages.Count(TMessageKind::Error), 2u);
 }
 
 TEST(DeconvRunControl, MessagesFromAnotherWorkerAreIgnored) {
