@@ -74,6 +74,37 @@ TBriConMapping::TBriConMapping(const TFImage& image, double mean, const TBriConP
     }
 }
 
+float TBriConMapping::AppliedFloat(float v) const {
+    double t = applyScale_ * (FloatValue(v) - min_);
+    if (!(t >= 0))
+        t = 0;
+    if (t > max_)
+        t = max_;
+    return static_cast<float>(t);
+}
+
+void TBriConMapping::PreviewAsApplied(double sampleMin, double sampleMax) {
+    if (!valid_ || !(sampleMax >= sampleMin))
+        return;
+    // The new range as ComputeDataRange finds it: an image that ends all zero gets maximum 1.
+    const auto range = [](double low, double high) {
+        return TGreyLevels(std::max(low, 0.0), high > 0 ? high : 1.0);
+    };
+    if (kind_ == TImageKind::Grey16) {
+        const auto mapped = [&](double s) {
+            return static_cast<double>(
+                table_[static_cast<std::size_t>(std::clamp(RoundEven(s), 0.0, 65535.0))]);
+        };
+        const TGreyLevels level = range(mapped(sampleMin), mapped(sampleMax));
+        previewGrey16_.resize(65536);
+        for (std::size_t v = 0; v < previewGrey16_.size(); ++v)
+            previewGrey16_[v] = level(table_[v]);
+    } else if (kind_ == TImageKind::GreyFloat) {
+        previewLevels_ = range(AppliedFloat(static_cast<float>(sampleMin)),
+                               AppliedFloat(static_cast<float>(sampleMax)));
+    }
+}
+
 void TBriConMapping::PreviewRow(const TFImage& image, int y, std::uint8_t* display) const {
     const int width = image.Width;
     switch (kind_) {
@@ -94,12 +125,24 @@ void TBriConMapping::PreviewRow(const TFImage& image, int y, std::uint8_t* displ
     }
     case TImageKind::Grey16: {
         const auto* p = reinterpret_cast<const std::uint16_t*>(image.Row(y));
+        if (!previewGrey16_.empty()) {
+            for (int x = 0; x < width; ++x, display += 3)
+                display[0] = display[1] = display[2] = previewGrey16_[p[x]];
+            break;
+        }
         for (int x = 0; x < width; ++x, display += 3)
             display[0] = display[1] = display[2] = static_cast<std::uint8_t>(table_[p[x]] >> 8);
         break;
     }
     case TImageKind::GreyFloat: {
         const auto* p = reinterpret_cast<const float*>(image.Row(y));
+        if (previewLevels_) {
+            // Non-finite samples stay as they are, as in the apply.
+            for (int x = 0; x < width; ++x, display += 3)
+                display[0] = display[1] = display[2] =
+                    (*previewLevels_)(std::isfinite(p[x]) ? AppliedFloat(p[x]) : p[x]);
+            break;
+        }
         for (int x = 0; x < width; ++x, display += 3) {
             double d = previewScale_ * (FloatValue(p[x]) - low_);
             if (!(d >= 0))
@@ -136,14 +179,8 @@ void TBriConMapping::ApplyRow(TFImage& image, int y) const {
     case TImageKind::GreyFloat: {
         auto* p = reinterpret_cast<float*>(image.Row(y));
         for (int x = 0; x < width; ++x) {
-            if (!std::isfinite(p[x]))
-                continue; // NaN and infinities stay as they are
-            double t = applyScale_ * (FloatValue(p[x]) - min_);
-            if (!(t >= 0))
-                t = 0;
-            if (t > max_)
-                t = max_;
-            p[x] = static_cast<float>(t);
+            if (std::isfinite(p[x])) // NaN and infinities stay as they are
+                p[x] = AppliedFloat(p[x]);
         }
         break;
     }

@@ -5,11 +5,13 @@
 // data are mapped by the formula per pixel. Grey16 results are stretched to 0..65535 and
 // GreyFloat results to 0..DataMax with the old minimum at 0.
 
+#include "core/GreyLevels.h"
 #include "core/ImageKind.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TFImage;
@@ -30,6 +32,11 @@ public:
 
     // False when the grey stretch is undefined (DataMax equal to DataMin): nothing is mapped.
     bool Valid() const { return valid_; }
+
+    // Grey previews drawn with the display stretch the apply leaves behind: the data range of
+    // the mapped samples (the mapping keeps their order, so the extremes map to the extremes).
+    // sampleMin, sampleMax: the image's smallest and largest sample (RegionGreyMinMax).
+    void PreviewAsApplied(double sampleMin, double sampleMax);
     const std::vector<std::uint16_t>& Table() const { return table_; }
 
     // Display bytes (blue, green, red) of image row y.
@@ -39,6 +46,8 @@ public:
 
 private:
     double FloatValue(float v) const { return mean_ + (v - mean_) * k_ + offset_; }
+    // What ApplyRow stores for a finite GreyFloat sample.
+    float AppliedFloat(float v) const;
 
     TImageKind kind_;
     bool valid_ = true;
@@ -48,6 +57,8 @@ private:
     double offset_ = 0;                 // DataMax / 100 * B (GreyFloat)
     double previewScale_ = 0, low_ = 0; // GreyFloat preview: 255 / (max - min), DisplayLow
     double applyScale_ = 0, min_ = 0, max_ = 0;
+    std::vector<std::uint8_t> previewGrey16_;  // display byte per sample, once PreviewAsApplied
+    std::optional<TGreyLevels> previewLevels_; // GreyFloat, once PreviewAsApplied
 };
 
 // Rows first..last of the image through the mapping, split over the cores; after each block

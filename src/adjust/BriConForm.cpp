@@ -143,8 +143,7 @@ void TfrmBriCon::edtConChange() {
 }
 
 void TfrmBriCon::chkPreviewClick() {
-    if (chkPreview_->isChecked())
-        PreviewTrigger();
+    PreviewTrigger(); // unchecked: the unprocessed image comes back
 }
 
 void TfrmBriCon::btnResetClick() {

@@ -155,26 +155,47 @@ void TBriConSession::Open(TFImage& image) {
         Close();
     image_ = &image;
     mean_ = ImageMean(image);
+    sampleMin_ = sampleMax_ = 0;
+    grey_ = image.IsHighPrecisionGrey &&
+            RegionGreyMinMax(WholeImage(image), image, sampleMin_, sampleMax_) == 0;
     closing_ = 0;
-    preview_ = std::make_unique<TUpdateThread>(image, dispatcher_);
+    StartPreview();
+}
+
+void TBriConSession::StartPreview() {
+    preview_ = std::make_unique<TUpdateThread>(*image_, dispatcher_);
     preview_->EndOfPassCallback = [this] { host_.RepaintImageView(); };
     preview_->Resume();
 }
 
 void TBriConSession::UpdatePreview(const TBriConParams& params, bool previewChecked) {
-    if (closing_ > 0 || !previewChecked || !preview_ || !image_)
+    if (closing_ > 0 || !image_)
         return;
-    auto mapping = std::make_shared<const TBriConMapping>(*image_, mean_, params);
+    if (!previewChecked) {
+        // Back to the image as it is, until Preview is checked again.
+        if (preview_) {
+            preview_->Stop();
+            preview_.reset();
+            image_->RefreshDisplay();
+            host_.RepaintImageView();
+        }
+        return;
+    }
+    if (!preview_)
+        StartPreview();
+    auto mapping = std::make_shared<TBriConMapping>(*image_, mean_, params);
+    if (grey_)
+        mapping->PreviewAsApplied(sampleMin_, sampleMax_);
     ++tablesBuilt_;
     preview_->Trigger(std::move(mapping), 0, image_->Height - 1);
 }
 
 void TBriConSession::EndPreview() {
+    ++closing_;
     if (!preview_)
         return;
     preview_->Stop();
     preview_.reset();
-    ++closing_;
 }
 
 void TBriConSession::Apply(const TBriConParams& params) {

@@ -82,7 +82,8 @@ public:
     void Open(TFImage& image);
     bool IsOpen() const { return image_ != nullptr; }
     double Mean() const { return mean_; }
-    // The preview trigger: nothing while closing or with Preview unchecked.
+    // The preview trigger: nothing while closing. Grey images are drawn with the stretch the
+    // apply will leave. With Preview unchecked the preview ends and the image shows as it is.
     void UpdatePreview(const TBriConParams& params, bool previewChecked);
     // Undo snapshot, worker, wait; for grey images the new data range and display mode; then
     // host.CloseWithOk(). Returns when the image holds the result.
@@ -95,12 +96,15 @@ public:
     int TablesBuilt() const { return tablesBuilt_; }
 
 private:
+    void StartPreview();
     void EndPreview();
 
     TUiDispatcher& dispatcher_;
     TAdjustHost& host_;
     TFImage* image_ = nullptr;
     double mean_ = 0;
+    bool grey_ = false; // the sample range below is known
+    double sampleMin_ = 0, sampleMax_ = 0;
     int closing_ = 0;
     int tablesBuilt_ = 0;
     std::unique_ptr<TUpdateThread> preview_;

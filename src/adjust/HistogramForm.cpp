@@ -1,5 +1,6 @@
 #include "adjust/HistogramForm.h"
 
+#include "app/FileDialogFilter.h"
 #include "core/fimage.h"
 
 #include <QApplication>
@@ -8,7 +9,6 @@
 #include <QChartView>
 #include <QClipboard>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLineSeries>
@@ -78,8 +78,7 @@ TfrmHistogram::TfrmHistogram(QWidget* parent) : QDialog(parent) {
     connect(save, &QPushButton::clicked, this, &TfrmHistogram::btnSaveClick);
 
     AskBitmapPath = [this](const QString& start) {
-        return QFileDialog::getSaveFileName(this, "Save", start,
-                                            "Bitmap Files (*.bmp);;All Files (*.*)");
+        return AskSaveFileName(this, "Save", start, "Bitmap Files (*.bmp);;All Files (*)", "bmp");
     };
 }
 

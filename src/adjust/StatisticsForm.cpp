@@ -3,8 +3,8 @@
 #include "app/FileDialogFilter.h"
 #include "core/Messages.h"
 #include "core/fimage.h"
+#include "ui/DesktopOpen.h"
 
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -75,15 +75,16 @@ TfrmStatistics::TfrmStatistics(QWidget* parent) : QDialog(parent) {
             [this](const QPoint& at) { popup_->popup(lstReport_->viewport()->mapToGlobal(at)); });
 
     AskCsvPath = [this](const QString& start) {
-        return QFileDialog::getSaveFileName(
-            this, "Save", start, QtFileFilter("CSV Files (*.csv)|*.csv|All Files (*.*)|*.*|"));
+        return AskSaveFileName(this, "Save", start,
+                               QtFileFilter("CSV Files (*.csv)|*.csv|All Files (*.*)|*.*|"), "csv");
     };
     AskWorkbookPath = [this](const QString& start) {
-        return QFileDialog::getSaveFileName(this, "Send to Excel", start,
-                                            "Excel Workbook (*.xlsx);;All Files (*)");
+        return AskSaveFileName(this, "Send to Excel", start,
+                               "Excel Workbook (*.xlsx);;All Files (*)", "xlsx");
     };
     OpenWorkbook = [](const QString& path) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+        OpenOnDesktop(QUrl::fromLocalFile(path), "The workbook was written, but no program to "
+                                                 "open it could be started.");
     };
 }
 

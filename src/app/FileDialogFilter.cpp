@@ -37,8 +37,12 @@ QString FilterSuffix(const QString& filter) {
     return suffix.contains('*') ? QString() : suffix;
 }
 
-void FollowFilterWithSuffix(QFileDialog& dialog, const QString& filters,
-                            const QString& preferredSuffix) {
+QString AskSaveFileName(QWidget* parent, const QString& title, const QString& start,
+                        const QString& filters, const QString& preferredSuffix) {
+    QFileDialog dialog(parent, title, start);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setNameFilter(filters);
     QString fallback;
     for (const QString& filter : dialog.nameFilters()) {
@@ -57,4 +61,7 @@ void FollowFilterWithSuffix(QFileDialog& dialog, const QString& filters,
     };
     follow(dialog.selectedNameFilter());
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, follow);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
 }

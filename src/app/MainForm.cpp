@@ -16,13 +16,13 @@
 #include "core/SaveByExtension.h"
 #include "core/fimage.h"
 #include "ui/AboutForm.h"
+#include "ui/DesktopOpen.h"
 #include "ui/HelpHook.h"
 #include "ui/StatusPanels.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QCursor>
-#include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -235,7 +235,11 @@ void TfrmMain::ConnectBuiltActions() {
     on("acnImagePrevious", [this] { PreviousImage(); });
     on("acnImageEditPal", [this] { ShowPalette(); });
     on("acnHelpContents", [] { ShowHelpContents(); });
-    on("acnHelpWeb", [] { QDesktopServices::openUrl(QUrl(QString::fromLatin1(ProductWebSite))); });
+    on("acnHelpWeb", [] {
+        OpenOnDesktop(QUrl(QString::fromLatin1(ProductWebSite)),
+                      QStringLiteral("The web site could not be shown: no web browser could be "
+                                     "started."));
+    });
     on("acnHelpAbout", [this] {
         TfrmAbout about(this);
         about.exec();
@@ -566,17 +570,12 @@ void TfrmMain::OpenDialog() {
 }
 
 bool TfrmMain::SaveDialog() {
-    QFileDialog dialog(this, QStringLiteral("Save"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::HideNameFilterDetails);
-    FollowFilterWithSuffix(dialog, QtFileFilter(SaveFilter(SaveKindCode(*image_))),
-                           QStringLiteral("jpg"));
-    if (!documentName_.isEmpty() && QFileInfo(documentName_).isAbsolute())
-        dialog.setDirectory(QFileInfo(documentName_).absolutePath());
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return false;
-    return SaveImageAs(dialog.selectedFiles().first());
+    const QFileInfo document(documentName_);
+    const QString path = AskSaveFileName(
+        this, QStringLiteral("Save"),
+        !documentName_.isEmpty() && document.isAbsolute() ? document.absolutePath() : QString(),
+        QtFileFilter(SaveFilter(SaveKindCode(*image_))), QStringLiteral("jpg"));
+    return !path.isEmpty() && SaveImageAs(path);
 }
 
 bool TfrmMain::SaveImageAs(const QString& path) {

@@ -49,29 +49,18 @@ std::vector<TNamedFormat> NamedFormats(const std::string& filter = OpenFilter())
     return formats;
 }
 
-bool FreeImageCanHold(int format, FIBITMAP* bitmap) {
-    if (format == FIF_UNKNOWN || !bitmap)
-        return false;
-    const auto fif = static_cast<FREE_IMAGE_FORMAT>(format);
-    const FREE_IMAGE_TYPE type = FreeImage_GetImageType(bitmap);
-    if (!FreeImage_FIFSupportsExportType(fif, type))
-        return false;
-    return type != FIT_BITMAP ||
-           FreeImage_FIFSupportsExportBPP(fif, static_cast<int>(FreeImage_GetBPP(bitmap)));
-}
-
 bool CanHold(const TFImage& image, const std::string& path) {
     switch (SaveWriterForPath(path)) {
     case TSaveWriter::Fits:
         return image.Kind() == TImageKind::Grey16 || image.Kind() == TImageKind::GreyFloat;
     case TSaveWriter::Jpeg:
-        return FreeImageCanHold(FIF_JPEG, image.PixelBitmap);
+        return FreeImageCanWrite(FIF_JPEG, image.PixelBitmap);
     case TSaveWriter::Tiff:
-        return FreeImageCanHold(FIF_TIFF, image.PixelBitmap);
+        return FreeImageCanWrite(FIF_TIFF, image.PixelBitmap);
     case TSaveWriter::FreeImage:
         break;
     }
-    return FreeImageCanHold(SaveFormatForExtension(path), image.PixelBitmap);
+    return FreeImageCanWrite(SaveFormatForExtension(path), image.PixelBitmap);
 }
 
 std::string KindText(const TFImage& image) {
@@ -93,6 +82,17 @@ std::string KindText(const TFImage& image) {
 }
 
 } // namespace
+
+bool FreeImageCanWrite(int format, FIBITMAP* bitmap) {
+    if (format == FIF_UNKNOWN || !bitmap)
+        return false;
+    const auto fif = static_cast<FREE_IMAGE_FORMAT>(format);
+    const FREE_IMAGE_TYPE type = FreeImage_GetImageType(bitmap);
+    if (!FreeImage_FIFSupportsExportType(fif, type))
+        return false;
+    return type != FIT_BITMAP ||
+           FreeImage_FIFSupportsExportBPP(fif, static_cast<int>(FreeImage_GetBPP(bitmap)));
+}
 
 std::vector<std::string> FormatsThatCanHold(const TFImage& image) {
     // What the save dialog offers for the kind; every format that can hold it for other kinds.

@@ -6,10 +6,12 @@
 #include "core/FitsLayout.h"
 #include "core/FitsUnsigned.h"
 #include "core/FreeImageSave.h"
+#include "core/GreyLevels.h"
 #include "core/LoadLimits.h"
 #include "core/Messages.h"
 #include "core/Numeric.h"
 #include "core/Parallel.h"
+#include "core/SaveFormats.h"
 #include "core/platform/Tick.h"
 
 #include <tiffio.h>
@@ -395,16 +397,7 @@ void TFImage::CopyUnscaled(FIBITMAP* source) {
 }
 
 void TFImage::RefreshGreyDisplay() {
-    const double low = DisplayLow;
-    const double scale = 255.0 / (static_cast<double>(DisplayHigh) - low);
-    auto level = [&](double v) -> std::uint8_t {
-        float t = static_cast<float>(RoundEven((v - low) * scale));
-        if (t > 255)
-            t = 255;
-        if (!(t >= 0))
-            t = 0;
-        return static_cast<std::uint8_t>(RoundEven(t));
-    };
+    const TGreyLevels level(DisplayLow, DisplayHigh);
     auto put = [](std::uint8_t* out, std::uint8_t g) { out[0] = out[1] = out[2] = g; };
     if (BitsPerPixel == 16) {
         // Every one of the 65536 samples maps through the exact formula once.
@@ -515,16 +508,6 @@ void TFImage::RefreshDisplay() {
     }
 }
 
-// FreeImage writes some pixel types it cannot represent (float samples into a BMP) without
-// complaint; such a file would be garbage, so it is refused up front.
-static bool CanWrite(FREE_IMAGE_FORMAT format, FIBITMAP* bitmap) {
-    const FREE_IMAGE_TYPE type = FreeImage_GetImageType(bitmap);
-    if (!FreeImage_FIFSupportsExportType(format, type))
-        return false;
-    return type != FIT_BITMAP ||
-           FreeImage_FIFSupportsExportBPP(format, static_cast<int>(FreeImage_GetBPP(bitmap)));
-}
-
 namespace {
 
 // "An error occurred saving this file.", with what went wrong when the system said.
@@ -538,7 +521,7 @@ void SaveFailed(const std::string& target, const TAtomicFile* file) {
 } // namespace
 
 int TFImage::SaveThroughFreeImage(const std::string& target, FREE_IMAGE_FORMAT format, int flags) {
-    if (!PixelBitmap || !CanWrite(format, PixelBitmap)) {
+    if (!PixelBitmap || !FreeImageCanWrite(format, PixelBitmap)) {
         SaveFailed(target, nullptr);
         return -1;
     }
@@ -569,7 +552,7 @@ int TFImage::SaveAsJpeg(const std::string& path, int quality) {
     try {
         const std::string target = path.empty() ? FileName : path;
         const int flags = std::clamp(quality, 1, 100);
-        if (!PixelBitmap || !CanWrite(FIF_JPEG, PixelBitmap)) {
+        if (!PixelBitmap || !FreeImageCanWrite(FIF_JPEG, PixelBitmap)) {
             SaveFailed(target, nullptr);
             return -1;
         }

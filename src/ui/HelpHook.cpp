@@ -1,7 +1,9 @@
 #include "ui/HelpHook.h"
 
+#include "core/Messages.h"
+#include "ui/DesktopOpen.h"
+
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -30,18 +32,15 @@ const THelpTopic HelpTopics[] = {
     {590, "deconvolution.html#van-cittert"},
 };
 
-THelpOpener& Opener() {
-    static THelpOpener opener = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
-    return opener;
-}
-
 } // namespace
 
-QString HelpFolder() {
+QStringList HelpFolderCandidates() {
     const QString appDir = QCoreApplication::applicationDirPath();
-    const QStringList candidates = {appDir + "/help", appDir + "/../share/zelvane/help",
-                                    QStringLiteral(ZELVANE_HELP_DIR)};
-    for (const QString& dir : candidates)
+    return {appDir + "/help", appDir + "/../share/zelvane/help", QStringLiteral(ZELVANE_HELP_DIR)};
+}
+
+QString HelpFolder() {
+    for (const QString& dir : HelpFolderCandidates())
         if (QFileInfo::exists(dir + "/index.html"))
             return QDir(dir).canonicalPath();
     return {};
@@ -68,13 +67,18 @@ bool ShowHelpContents() {
 
 bool ShowHelpContext(int context) {
     const QUrl url = HelpUrl(context);
-    return url.isValid() && Opener()(url);
-}
-
-THelpOpener SetHelpOpener(THelpOpener opener) {
-    THelpOpener old = std::move(Opener());
-    Opener() = std::move(opener);
-    return old;
+    if (!url.isValid()) {
+        TMessage message;
+        message.Kind = TMessageKind::Error;
+        message.Text = "The manual was not found.";
+        message.Detail = ("It is looked for as index.html in " +
+                          HelpFolderCandidates().join(QStringLiteral(", ")) + ".")
+                             .toStdString();
+        ShowMessage(message);
+        return false;
+    }
+    return OpenOnDesktop(url, QStringLiteral("The manual could not be shown: no web browser "
+                                             "could be started."));
 }
 
 bool THelpHook::eventFilter(QObject* watched, QEvent* event) {

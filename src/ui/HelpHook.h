@@ -5,20 +5,18 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
-#include <functional>
-
-// Folder holding index.html; empty when no manual is found.
+// Folder holding index.html (the first of the candidates that has one); empty when none has.
 QString HelpFolder();
+QStringList HelpFolderCandidates();
 // Page for a context number; the contents for 0 and unknown numbers.
 QUrl HelpUrl(int context = 0);
+// Open the page in the desktop's browser (ui/DesktopOpen.h); without one, or without the manual,
+// a message says where it is or that it is missing. False when nothing was opened.
 bool ShowHelpContents();
 bool ShowHelpContext(int context);
-
-// Replaces what opens a URL (the desktop's browser); tests record instead. Returns the old one.
-using THelpOpener = std::function<bool(const QUrl&)>;
-THelpOpener SetHelpOpener(THelpOpener opener);
 
 // Application-wide event filter that answers F1 in a window with a help context.
 class THelpHook : public QObject {

@@ -203,6 +203,49 @@ TEST(BriConProtocol, PreviewThenApplyGivesTheBatchResult) {
     EXPECT_EQ(DisplayBytes(*image), DisplayBytes(*expected));
 }
 
+TEST(BriConProtocol, GreyPreviewShowsWhatOkLeavesAndUncheckingShowsTheImage) {
+    struct Case {
+        const char* Kind;
+        TBriConParams Params;
+    };
+    const Case cases[] = {
+        {"Grey16", {40, 50}},    {"Grey16", {100, 0}},     {"Grey16", {-30, -100}},
+        {"GreyFloat", {40, 50}}, {"GreyFloat", {-60, 20}}, {"GreyFloat", {10, -100}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Kind) + " " + std::to_string(c.Params.Brightness) + " " +
+                     std::to_string(c.Params.Contrast));
+        const bool words = std::string(c.Kind) == "Grey16";
+        auto image =
+            words
+                ? MakeGrey16(40, 30,
+                             [](int x, int y) { return std::uint16_t(900 + 37 * x + 11 * y * y); })
+                : MakeGreyFloat(40, 30,
+                                [](int x, int y) { return 0.02f + 0.01f * x + 0.0003f * y * y; });
+        const std::vector<std::uint8_t> unprocessed = DisplayBytes(*image);
+        TTestDispatcher dispatcher;
+        TRecordingHost host;
+        TBriConSession session(dispatcher, host);
+        session.Open(*image);
+        session.UpdatePreview(c.Params, true);
+        ASSERT_TRUE(dispatcher.ProcessUntil([&] { return host.Repaints >= 1; }));
+        const std::vector<std::uint8_t> preview = DisplayBytes(*image);
+        EXPECT_NE(preview, unprocessed);
+
+        // Unchecking Preview shows the image as it is; checking it again previews again.
+        session.UpdatePreview(c.Params, false);
+        EXPECT_EQ(DisplayBytes(*image), unprocessed);
+        const int repaints = host.Repaints;
+        session.UpdatePreview(c.Params, true);
+        ASSERT_TRUE(dispatcher.ProcessUntil([&] { return host.Repaints > repaints; }));
+        EXPECT_EQ(DisplayBytes(*image), preview);
+
+        session.Apply(c.Params);
+        session.Close();
+        EXPECT_EQ(DisplayBytes(*image), preview);
+    }
+}
+
 TEST(BriConProtocol, GreyApplyResetsTheDisplayModeAndOneRowReportsAll) {
     TTestDispatcher dispatcher;
     TRecordingHost host;

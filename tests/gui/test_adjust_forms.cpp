@@ -11,6 +11,7 @@
 #include "support/ImageFixtures.h"
 #include "support/MessageRecorder.h"
 #include "support/TempDir.h"
+#include "ui/DesktopOpen.h"
 #include "ui/SpinEdit.h"
 #include "ui/TrackBar.h"
 
@@ -18,6 +19,8 @@
 #include <QChart>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -146,6 +149,54 @@ private slots:
         TMessageRecorder yes(TMessageResult::Yes);
         Find<QToolButton>(form, "btnDelAll")->click();
         QCOMPARE(list->topLevelItemCount(), 0);
+    }
+
+    void SavingAsksBeforeReplacingAndSaysWhereTheWorkbookIs() {
+        TTempDir dir;
+        WriteBytes(dir.Path("h.bmp"), "old");
+        auto colour = MakeRgb24(4, 4, Pattern());
+        TfrmHistogram histogram;
+        histogram.SetDocument(colour.get());
+        // The user types "h" in the real dialog: the extension is added before the dialog's
+        // question about an existing file, which is answered No.
+        QString question;
+        bool typed = false;
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                question = box->text();
+                box->button(QMessageBox::No)->click();
+            } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+                if (!typed) {
+                    typed = true;
+                    dialog->setDirectory(QString::fromStdString(dir.Path()));
+                    dialog->selectFile("h");
+                    // Queued: the question runs inside accept, and this timer must see it.
+                    QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+                } else if (!question.isEmpty()) {
+                    dialog->reject();
+                }
+            }
+        });
+        answer.start(20);
+        histogram.btnSaveClick();
+        answer.stop();
+        QVERIFY2(question.contains("h.bmp"), qPrintable(question));
+        QCOMPARE(FileBytes(dir.Path("h.bmp")), std::string("old"));
+
+        // A desktop without a program for workbooks: the message says where the file is.
+        const TDesktopOpener old = SetDesktopOpener([](const QUrl&) { return false; });
+        TMessageRecorder messages;
+        TfrmStatistics statistics;
+        statistics.AddImage(*colour);
+        const QString book = QString::fromStdString(dir.Path("book.xlsx"));
+        statistics.AskWorkbookPath = [&](const QString&) { return book; };
+        statistics.btnExcelClick();
+        SetDesktopOpener(old);
+        QVERIFY(QFileInfo(book).size() > 0);
+        QCOMPARE(messages.Last().Kind, TMessageKind::Information);
+        QCOMPARE(messages.Last().Detail, "It is at " + book.toStdString() + ".");
     }
 
     void HistogramSeriesPerKind() {

@@ -17,6 +17,7 @@
 #include "support/SkyFrame.h"
 #include "support/TempDir.h"
 #include "ui/AboutForm.h"
+#include "ui/DesktopOpen.h"
 #include "ui/HelpHook.h"
 #include "ui/RangeSlider.h"
 #include "ui/SpinEdit.h"
@@ -854,16 +855,30 @@ private slots:
 
     void HelpAndAbout() {
         QList<QUrl> opened;
-        const THelpOpener old = SetHelpOpener([&opened](const QUrl& url) {
+        bool launcher = true;
+        const TDesktopOpener old = SetDesktopOpener([&](const QUrl& url) {
             opened << url;
-            return true;
+            return launcher;
         });
         TfrmMain main;
+        TMessageRecorder messages;
         main.Action("acnHelpContents")->trigger();
-        SetHelpOpener(old);
         QCOMPARE(opened.size(), 1);
         QCOMPARE(QFileInfo(opened.first().toLocalFile()).fileName(), QString("index.html"));
         QVERIFY(QFileInfo::exists(opened.first().toLocalFile()));
+        QCOMPARE(messages.Count(), 0u);
+        // A desktop without a launcher: the program says where the manual and the site are.
+        launcher = false;
+        main.Action("acnHelpContents")->trigger();
+        QCOMPARE(messages.Last().Kind, TMessageKind::Information);
+        QCOMPARE(messages.Last().Detail,
+                 "It is at " + opened.last().toLocalFile().toStdString() + ".");
+        main.Action("acnHelpWeb")->trigger();
+        QCOMPARE(opened.last(), QUrl(ProductWebSite));
+        QCOMPARE(messages.Last().Text,
+                 std::string("The web site could not be shown: no web browser could be started."));
+        QCOMPARE(messages.Last().Detail, std::string("Its address is https://zelvane.example/."));
+        SetDesktopOpener(old);
         QCOMPARE(VersionText(), QString("Ver: 3.0.0.1"));
         TfrmAbout about;
         QCOMPARE(about.windowTitle(), QString("About Zelvane Image"));
