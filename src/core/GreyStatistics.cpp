@@ -2,22 +2,26 @@
 
 #include "core/Messages.h"
 #include "core/Numeric.h"
+#include "core/Parallel.h"
 #include "core/fimage.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <exception>
 #include <random>
+#include <vector>
 
 namespace {
 
-// Calls visit(sample) for every step-th sample of every step-th row of a grey image. NaN and
-// infinite samples are left out: they have no place on a grey scale.
-template <class Visit> void ForEachGreySample(const TFImage& image, int step, Visit visit) {
+// Calls visit(sample) for every step-th sample of every step-th row from y0 up to y1 of a grey
+// image. NaN and infinite samples are left out: they have no place on a grey scale.
+template <class Visit>
+void ForEachGreySample(const TFImage& image, int y0, int y1, int step, Visit visit) {
     const TImageKind kind = image.Kind();
     if (image.Empty() || (kind != TImageKind::Grey16 && kind != TImageKind::GreyFloat))
         return;
-    for (int y = 0; y < image.Height; y += step) {
+    for (int y = y0; y < y1; y += step) {
         if (kind == TImageKind::Grey16) {
             const auto* row = reinterpret_cast<const std::uint16_t*>(image.Row(y));
             for (int x = 0; x < image.Width; x += step)
@@ -29,6 +33,10 @@ template <class Visit> void ForEachGreySample(const TFImage& image, int step, Vi
                     visit(static_cast<double>(row[x]));
         }
     }
+}
+
+template <class Visit> void ForEachGreySample(const TFImage& image, int step, Visit visit) {
+    ForEachGreySample(image, 0, image.Height, step, visit);
 }
 
 struct TRunningRange {
@@ -48,8 +56,17 @@ struct TRunningRange {
 
 int GreyMinMax(const TFImage& image, double& minimum, double& maximum) {
     try {
+        // Each core scans a band of rows; the bands' extremes are merged afterwards.
+        std::vector<TRunningRange> bands(static_cast<std::size_t>(WorkerCount()));
+        ParallelForSlices(
+            image.Height, image.Height >= 256 ? WorkerCount() : 1, [&](int band, int y0, int y1) {
+                ForEachGreySample(image, y0, y1, 1, [&](double v) { bands[band].Add(v); });
+            });
         TRunningRange range;
-        ForEachGreySample(image, 1, [&](double v) { range.Add(v); });
+        for (const TRunningRange& band : bands) {
+            range.Minimum = std::min(range.Minimum, band.Minimum);
+            range.Maximum = std::max(range.Maximum, band.Maximum);
+        }
         minimum = range.Minimum;
         maximum = range.Maximum;
         return 0;
