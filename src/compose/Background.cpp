@@ -15,18 +15,33 @@ namespace {
 
 using THistogram = std::array<std::uint64_t, BackgroundBins>;
 
-// Counts each sample v at bin Round(d x v), negatives at 0; the maximum and whatever lies within
-// half a bin of it round to 8192 and are not counted.
-template <class Sample>
+// The bin of a sample v: Round(d x v), negatives at 0; the maximum and whatever lies within half
+// a bin of it round to 8192, past the last bin, and are not counted.
+double BinOf(double d, double v) {
+    return RoundEven(d * (v > 0 ? v : 0));
+}
+
 void CountRows(const TFImage& image, double d, int y0, int y1, THistogram& bins) {
+    if (image.Kind() == TImageKind::Grey16) {
+        // Every 16-bit level's bin, looked up (the last one, 65536, for uncounted levels).
+        std::vector<std::uint32_t> binOf(65536);
+        for (int v = 0; v < 65536; ++v)
+            binOf[v] = static_cast<std::uint32_t>(std::min<double>(BinOf(d, v), BackgroundBins));
+        std::vector<std::uint64_t> counts(BackgroundBins + 1);
+        for (int y = y0; y < y1; ++y) {
+            const auto* row = reinterpret_cast<const std::uint16_t*>(image.Row(y));
+            for (int x = 0; x < image.Width; ++x)
+                ++counts[binOf[row[x]]];
+        }
+        std::copy(counts.begin(), counts.end() - 1, bins.begin());
+        return;
+    }
     for (int y = y0; y < y1; ++y) {
-        const auto* row = reinterpret_cast<const Sample*>(image.Row(y));
+        const auto* row = reinterpret_cast<const float*>(image.Row(y));
         for (int x = 0; x < image.Width; ++x) {
-            const double v = row[x];
-            if constexpr (std::is_floating_point_v<Sample>)
-                if (!std::isfinite(v))
-                    continue;
-            const double bin = RoundEven(d * (v > 0 ? v : 0));
+            if (!std::isfinite(row[x]))
+                continue;
+            const double bin = BinOf(d, row[x]);
             if (bin < BackgroundBins)
                 ++bins[static_cast<int>(bin)];
         }
@@ -45,10 +60,7 @@ float EstimateBackground(const TFImage& image) {
     std::vector<THistogram> parts(static_cast<std::size_t>(slices));
     ParallelForSlices(image.Height, slices, [&](int slice, int y0, int y1) {
         parts[slice].fill(0);
-        if (image.Kind() == TImageKind::Grey16)
-            CountRows<std::uint16_t>(image, d, y0, y1, parts[slice]);
-        else
-            CountRows<float>(image, d, y0, y1, parts[slice]);
+        CountRows(image, d, y0, y1, parts[slice]);
     });
     THistogram bins{};
     for (const THistogram& part : parts)

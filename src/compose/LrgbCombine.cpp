@@ -1,9 +1,9 @@
 #include "compose/LrgbCombine.h"
 
-#include "adjust/ColourConversions.h"
 #include "compose/Background.h"
 #include "compose/ChannelRows.h"
 #include "compose/CombineSources.h"
+#include "compose/HsvLanes.h"
 #include "compose/LabColour.h"
 #include "core/DisplayBitmap.h"
 #include "core/fimage.h"
@@ -124,14 +124,8 @@ void TLrgbCombine::Row(int y, int x0, int x1, std::uint16_t* rgb) const {
     }
     const double f = fullScale_;
     if (params_.Space == TLrgbSpace::Hsl) {
-        for (int i = 0; i < count; ++i) {
-            double h, s, v, r = 0, g = 0, b = 0;
-            RgbToHsv(in[0][i], in[1][i], in[2][i], h, s, v);
-            HsvToRgb(h, s, in[3][i], r, g, b);
-            rgb[3 * i] = LimitLevel(RoundEven(r * scale_[0]), f);
-            rgb[3 * i + 1] = LimitLevel(RoundEven(g * scale_[1]), f);
-            rgb[3 * i + 2] = LimitLevel(RoundEven(b * scale_[2]), f);
-        }
+        ReplaceHsvValue(in[0], in[1], in[2], in[3], count, {scale_[0], scale_[1], scale_[2], f},
+                        rgb);
     } else {
         for (int i = 0; i < count; ++i) {
             double l, a, bStar, r, g, b;

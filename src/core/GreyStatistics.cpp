@@ -52,6 +52,28 @@ struct TRunningRange {
     }
 };
 
+// The range of rows y0 .. y1 - 1; 16-bit samples are compared as whole numbers, many at a time.
+TRunningRange RangeOfRows(const TFImage& image, int y0, int y1) {
+    TRunningRange range;
+    if (image.Kind() != TImageKind::Grey16 || image.Empty()) {
+        ForEachGreySample(image, y0, y1, 1, [&](double v) { range.Add(v); });
+        return range;
+    }
+    std::uint16_t lo = 65535, hi = 0;
+    for (int y = y0; y < y1; ++y) {
+        const auto* row = reinterpret_cast<const std::uint16_t*>(image.Row(y));
+        for (int x = 0; x < image.Width; ++x) {
+            lo = std::min(lo, row[x]);
+            hi = std::max(hi, row[x]);
+        }
+    }
+    if (y1 > y0 && image.Width > 0) {
+        range.Add(lo);
+        range.Add(hi);
+    }
+    return range;
+}
+
 } // namespace
 
 int GreyMinMax(const TFImage& image, double& minimum, double& maximum) {
@@ -59,9 +81,8 @@ int GreyMinMax(const TFImage& image, double& minimum, double& maximum) {
         // Each core scans a band of rows; the bands' extremes are merged afterwards.
         std::vector<TRunningRange> bands(static_cast<std::size_t>(WorkerCount()));
         ParallelForSlices(
-            image.Height, image.Height >= 256 ? WorkerCount() : 1, [&](int band, int y0, int y1) {
-                ForEachGreySample(image, y0, y1, 1, [&](double v) { bands[band].Add(v); });
-            });
+            image.Height, image.Height >= 256 ? WorkerCount() : 1,
+            [&](int band, int y0, int y1) { bands[band] = RangeOfRows(image, y0, y1); });
         TRunningRange range;
         for (const TRunningRange& band : bands) {
             range.Minimum = std::min(range.Minimum, band.Minimum);
