@@ -1,6 +1,7 @@
 #pragma once
 // The FITS layer: primary header and data unit only, 2880-byte blocks, big-endian data.
 
+#include "core/FitsScaling.h"
 #include "core/platform/PageBuffer.h"
 
 #include <cstdint>
@@ -25,6 +26,18 @@ struct TFitsSamples {
     const float* Floats() const { return Buffer.As<float>(); }
 };
 
+// Where and how a checked data unit lies in its file.
+struct TFitsDataUnit {
+    int Bitpix = 0;
+    int Width = 0; // NAXIS1
+    int Rows = 0;  // NAXIS2, or 1 for a one-axis file
+    std::int64_t DataStart = 0;
+    TFitsScaling Scaling;
+    std::int64_t Count() const { return std::int64_t(Width) * Rows; }
+};
+
+class TFitsFile;
+
 TFitsHeader ReadFitsHeader(const std::string& path, int& cardCount);
 bool HasKeyword(const TFitsHeader& header, const std::string& keyword);
 int IntegerKeyword(const TFitsHeader& header, const std::string& keyword);
@@ -41,6 +54,16 @@ void UpdateIntegerKeyword(TFitsHeader& header, const std::string& keyword, int v
 // data unit shorter than the header describes.
 int ReadFitsData(const std::string& path, int& cardCount, TFitsHeader& header,
                  TFitsSamples& samples);
+
+// The checks of ReadFitsData without reading the data: opens the file, replaces header by the
+// cards read and describes the data unit. 0, or -1 after the same messages as ReadFitsData.
+int OpenFitsData(const std::string& path, TFitsFile& file, int& cardCount, TFitsHeader& header,
+                 TFitsDataUnit& unit);
+// rowCount rows from firstRow on, converted as ReadFitsData converts them (16-bit words, or
+// floats for -32 and -64), into out. 0, or -1 without a message when the rows are outside the
+// image or cannot be read (the file shrank, a read error).
+int ReadFitsRows(const TFitsFile& file, const TFitsDataUnit& unit, int firstRow, int rowCount,
+                 void* out);
 
 // Rows of samples for the writer: Row(y) points at the Width samples (16-bit words or floats, as
 // the header's BITPIX says) of file row y, for y in 0 .. Height - 1.

@@ -100,8 +100,8 @@ std::string TruncatedMessage(std::int64_t promised, std::int64_t present) {
 
 enum class TDataResult { Ok, Short, ReadError };
 
-// Reads samples [begin, end) of the data unit and converts them; the 16- and 32-bit kinds are
-// read straight into the output and converted in place.
+// Reads samples [begin, end) of the data unit and converts them into output, which holds sample
+// begin first; the 16- and 32-bit kinds are read straight into it and converted in place.
 TDataResult ReadRange(const TFitsFile& file, std::int64_t dataStart, int bitpix,
                       TFitsScaling scaling, void* output, std::size_t begin, std::size_t end) {
     const std::size_t fileBytes = bitpix == 16 ? 2 : bitpix == -32 ? 4 : 8;
@@ -114,9 +114,9 @@ TDataResult ReadRange(const TFitsFile& file, std::int64_t dataStart, int bitpix,
         const std::int64_t offset = dataStart + std::int64_t(first * fileBytes);
         void* target = nullptr;
         if (bitpix == 16)
-            target = static_cast<std::uint16_t*>(output) + first;
+            target = static_cast<std::uint16_t*>(output) + (first - begin);
         else if (bitpix == -32)
-            target = static_cast<std::uint32_t*>(output) + first;
+            target = static_cast<std::uint32_t*>(output) + (first - begin);
         else
             target = staging.get();
         const std::int64_t got = file.ReadAt(target, bytes, offset);
@@ -129,7 +129,7 @@ TDataResult ReadRange(const TFitsFile& file, std::int64_t dataStart, int bitpix,
         else if (bitpix == -32)
             DecodeFloat32(static_cast<std::uint32_t*>(target), n, scaling);
         else
-            DecodeFloat64(staging.get(), static_cast<float*>(output) + first, n, scaling);
+            DecodeFloat64(staging.get(), static_cast<float*>(output) + (first - begin), n, scaling);
     }
     return TDataResult::Ok;
 }
@@ -151,9 +151,8 @@ TFitsHeader ReadFitsHeader(const std::string& path, int& cardCount) {
     return cards;
 }
 
-int ReadFitsData(const std::string& path, int& cardCount, TFitsHeader& header,
-                 TFitsSamples& samples) {
-    TFitsFile file;
+int OpenFitsData(const std::string& path, TFitsFile& file, int& cardCount, TFitsHeader& header,
+                 TFitsDataUnit& unit) {
     if (!file.OpenRead(path)) {
         OpeningError(path);
         return -1;
@@ -183,14 +182,15 @@ int ReadFitsData(const std::string& path, int& cardCount, TFitsHeader& header,
         ShowError("This FITS file contains a data type which is not currently supported.");
         return -1;
     }
-    const std::int64_t count = FitsSampleCount(naxis1, FitsRows(naxis, naxis2));
+    const int rows = FitsRows(naxis, naxis2);
+    const std::int64_t count = FitsSampleCount(naxis1, rows);
     if (count < 0) {
         ShowError(FitsSizeMessage(naxis1, naxis2));
         return -1;
     }
 
-    // Check the data unit is all there before allocating for it: the header alone may promise
-    // any amount.
+    // Check the data unit is all there before anyone allocates for it: the header alone may
+    // promise any amount.
     const std::int64_t fileBytes = bitpix == 16 ? 2 : bitpix == -32 ? 4 : 8;
     const std::int64_t dataStart = FitsDataStart(cardCount);
     const std::int64_t size = file.Size();
@@ -203,10 +203,44 @@ int ReadFitsData(const std::string& path, int& cardCount, TFitsHeader& header,
         ShowError(TruncatedMessage(count, present));
         return -1;
     }
+    unit.Bitpix = bitpix;
+    unit.Width = naxis1;
+    unit.Rows = rows;
+    unit.DataStart = dataStart;
+    unit.Scaling = scaling;
+    return 0;
+}
 
+int ReadFitsRows(const TFitsFile& file, const TFitsDataUnit& unit, int firstRow, int rowCount,
+                 void* out) {
+    if (firstRow < 0 || rowCount < 0 || firstRow + rowCount > unit.Rows)
+        return -1;
+    const std::size_t begin = std::size_t(firstRow) * std::size_t(unit.Width);
+    const std::size_t count = std::size_t(rowCount) * std::size_t(unit.Width);
+    try {
+        return ReadRange(file, unit.DataStart, unit.Bitpix, unit.Scaling, out, begin,
+                         begin + count) == TDataResult::Ok
+                   ? 0
+                   : -1;
+    } catch (const std::exception&) {
+        return -1;
+    }
+}
+
+int ReadFitsData(const std::string& path, int& cardCount, TFitsHeader& header,
+                 TFitsSamples& samples) {
+    TFitsFile file;
+    TFitsDataUnit unit;
+    if (OpenFitsData(path, file, cardCount, header, unit) < 0)
+        return -1;
+    const int bitpix = unit.Bitpix;
+    const std::int64_t count = unit.Count();
+    const std::int64_t fileBytes = bitpix == 16 ? 2 : bitpix == -32 ? 4 : 8;
+    const std::int64_t dataStart = unit.DataStart;
+    const TFitsScaling scaling = unit.Scaling;
     const std::size_t sampleBytes = bitpix == 16 ? 2 : 4;
-    const std::string refusal = MemoryRefusal(naxis1, FitsRows(naxis, naxis2),
-                                              static_cast<std::uint64_t>(count) * sampleBytes);
+    const std::string refusal =
+        MemoryRefusal(unit.Width, unit.Rows, static_cast<std::uint64_t>(count) * sampleBytes);
     if (!refusal.empty()) {
         ShowError("This FITS file cannot be read: " + refusal + ".");
         return -1;
@@ -229,7 +263,8 @@ int ReadFitsData(const std::string& path, int& cardCount, TFitsHeader& header,
                 const std::size_t end = std::min<std::size_t>(std::size_t(s1) * StepSamples, count);
                 TDataResult result = TDataResult::ReadError;
                 try {
-                    result = ReadRange(file, dataStart, bitpix, scaling, buffer.Data(), begin, end);
+                    result = ReadRange(file, dataStart, bitpix, scaling,
+                                       buffer.As<std::uint8_t>() + begin * sampleBytes, begin, end);
                 } catch (const std::exception&) {
                 }
                 if (result == TDataResult::ReadError)

@@ -217,11 +217,25 @@ unsigned TFImage::PaletteSize() const {
     return PixelBitmap ? FreeImage_GetColorsUsed(PixelBitmap) : 0;
 }
 
+namespace {
+
+bool IsFitsExtension(const std::string& upperExtension) {
+    return upperExtension == ".FTS" || upperExtension == ".FIT" || upperExtension == ".FITS";
+}
+
+} // namespace
+
+bool LoadsAsFits(const std::string& path) {
+    EnsureFreeImage();
+    return FreeImage_GetFileType(path.c_str(), 16) == FIF_UNKNOWN &&
+           IsFitsExtension(UpperExtension(path));
+}
+
 int TFImage::LoadFromFile(const std::string& path) {
     try {
         LoadStartTime = MillisecondTick();
         const std::string ext = UpperExtension(path);
-        const bool fitsName = ext == ".FTS" || ext == ".FIT" || ext == ".FITS";
+        const bool fitsName = IsFitsExtension(ext);
         // A file that cannot be read has no format to detect: say why instead (the FITS reader
         // says it in its own words).
         if (const int error = fitsName ? 0 : ReadableError(path)) {

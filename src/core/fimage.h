@@ -17,6 +17,10 @@
 
 class TExifData;
 
+// Whether LoadFromFile reads the file with the FITS reader: FreeImage does not recognise its
+// content and its extension is .fts, .fit or .fits.
+bool LoadsAsFits(const std::string& path);
+
 // FreeImage TIFF save flag for an entry of the TIFF compression list.
 int TiffSaveFlag(int compressionIndex);
 

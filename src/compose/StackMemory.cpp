@@ -1,0 +1,75 @@
+#include "compose/StackMemory.h"
+
+#include <algorithm>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+std::uint64_t ControlGroupLimit() {
+    std::ifstream file("/sys/fs/cgroup/memory.max");
+    std::string text;
+    if (!(file >> text) || text == "max")
+        return 0;
+    try {
+        return std::stoull(text);
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+std::uint64_t CeilMiB(std::uint64_t bytes) {
+    return (bytes + kMiB - 1) / kMiB;
+}
+
+} // namespace
+
+std::uint64_t PhysicalMemoryBytes() {
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGE_SIZE);
+    std::uint64_t bytes =
+        pages > 0 && pageSize > 0 ? std::uint64_t(pages) * std::uint64_t(pageSize) : 0;
+    const std::uint64_t limit = ControlGroupLimit();
+    if (limit > 0 && (bytes == 0 || limit < bytes))
+        bytes = limit;
+    return bytes;
+}
+
+std::uint64_t DefaultStackMemory() {
+    const std::uint64_t physical = PhysicalMemoryBytes();
+    return physical > 0 ? physical / 2 : 1024 * kMiB;
+}
+
+TStackMemoryPlan PlanStackMemory(int width, int height, int bytesPerSample, int frames,
+                                 int sampleSide, std::uint64_t budget) {
+    TStackMemoryPlan plan;
+    const std::uint64_t rowBytes = std::uint64_t(std::max(width, 0)) * bytesPerSample;
+    plan.FrameBytes = rowBytes * std::uint64_t(std::max(height, 0));
+    // The result image, two alignment samples with their spectra and transform scratch, and
+    // each core's combine scratch.
+    const std::uint64_t side = std::uint64_t(std::max(sampleSide, 0));
+    plan.FixedBytes = plan.FrameBytes + 2 * 16 * side * side + 2 * kMiB;
+    const std::uint64_t everyFrame = std::uint64_t(std::max(frames, 0)) * plan.FrameBytes;
+    const std::uint64_t oneRowEach = std::uint64_t(std::max(frames, 0)) * rowBytes;
+    plan.MinimumBytes = plan.FixedBytes + oneRowEach;
+    if (plan.FixedBytes + everyFrame <= budget) {
+        plan.Possible = true;
+        plan.Resident = true;
+        plan.BandRows = height;
+        return plan;
+    }
+    if (plan.MinimumBytes > budget || oneRowEach == 0)
+        return plan;
+    plan.Possible = true;
+    plan.BandRows = static_cast<int>(
+        std::min<std::uint64_t>((budget - plan.FixedBytes) / oneRowEach, std::uint64_t(height)));
+    return plan;
+}
+
+std::string StackMemoryRefusal(const TStackMemoryPlan& plan, int frames, int width, int height,
+                               std::uint64_t budget) {
+    return "The memory budget of " + std::to_string(budget / kMiB) + " MiB is too small to stack " +
+           std::to_string(frames + 1) + " images of " + std::to_string(width) + " x " +
+           std::to_string(height) + ": at least " + std::to_string(CeilMiB(plan.MinimumBytes)) +
+           " MiB is needed.";
+}
