@@ -5,6 +5,7 @@
 #include "compose/GreyRows.h"
 #include "compose/StackMethod.h"
 
+#include <utility>
 #include <vector>
 
 class TFImage;
@@ -20,19 +21,26 @@ struct TStackSettings {
     bool ClipHighest = false;
 };
 
+constexpr int kStackOutputLane = 6;
+
 // One thread's working space: a tile of every frame's values across a run of columns, one
-// pixel's values and the run's results. Sized once, so the pass allocates nothing per pixel.
+// pixel's values, a few values per column and the sorting network for the frame count. Sized
+// once, so the pass allocates nothing per pixel.
 class TStackScratch {
 public:
+    static constexpr int kLanes = kStackOutputLane + 1;
     void Prepare(int frames, int width);
     int TileWidth() const { return tileWidth_; }
     float* Tile() { return tile_.data(); }
     float* Values() { return values_.data(); }
-    float* Run() { return run_.data(); }
+    float* Lane(int index) { return lanes_.data() + std::size_t(index) * tileWidth_; }
+    const std::vector<std::pair<int, int>>& Network() const { return network_; }
 
 private:
+    int frames_ = 0;
     int tileWidth_ = 0;
-    std::vector<float> tile_, values_, run_;
+    std::vector<float> tile_, values_, lanes_;
+    std::vector<std::pair<int, int>> network_;
 };
 
 // Output rows [first, end) of a stack of width columns into result, a Grey16 (values limited to

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -87,48 +88,72 @@ TEST(CombineStackValues, SortsLongListsWithNaNLast) {
     EXPECT_TRUE(std::isnan(values[299]) && std::isnan(values[300]));
 }
 
-// The pass sums many columns at once for Add and Mean; each pixel must come out as
-// CombineStackValues gives it, with the frames' offsets and the zeros outside them.
-TEST(StackRows, EveryMethodMatchesTheCombineOfOnePixel) {
-    const int w = 37, h = 9, n = 5;
-    std::mt19937 random(11);
+// The pass combines many columns at once (sums in list order, sorting networks); each pixel
+// must come out as CombineStackValues gives it, with the frames' offsets, the zeros outside
+// them, and the NaN and infinite values of float frames.
+void ExpectEveryPixelAsCombined(int n, bool words, bool oddValues) {
+    const int w = 45, h = 7;
+    std::mt19937 random(11 + n);
     std::uniform_real_distribution<float> uniform(0, 60000);
+    std::uniform_int_distribution<int> offset(-8, 8);
     std::vector<std::unique_ptr<TFImage>> frames;
     std::vector<TStackInput> inputs;
-    const int offsets[n][2] = {{0, 0}, {3, -2}, {-5, 1}, {40, 0}, {1, 9}};
     for (int k = 0; k < n; ++k) {
-        frames.push_back(MakeGreyFloat(w, h, [&](int, int) { return uniform(random); }));
+        if (words)
+            frames.push_back(MakeGrey16(
+                w, h, [&](int, int) { return static_cast<std::uint16_t>(uniform(random)); }));
+        else
+            frames.push_back(MakeGreyFloat(w, h, [&](int x, int y) {
+                if (oddValues && (x + y + k) % 23 == 0)
+                    return (x + k) % 2 ? std::numeric_limits<float>::quiet_NaN()
+                                       : std::numeric_limits<float>::infinity();
+                return uniform(random) - 100.0f;
+            }));
         TStackInput input;
         input.Rows.Base = frames[k]->Row(0);
         input.Rows.Stride = -static_cast<std::ptrdiff_t>(frames[k]->Pitch());
         input.Rows.EndRow = h;
-        input.Rows.Words = false;
-        input.Cx = offsets[k][0];
-        input.Cy = offsets[k][1];
+        input.Rows.Words = words;
+        input.Cx = k == 0 ? 0 : offset(random);
+        input.Cy = k == 0 ? 0 : offset(random);
         inputs.push_back(input);
     }
     for (int m = 0; m < kStackMethodCount; ++m)
         for (bool clip : {false, true}) {
             const TStackSettings settings{static_cast<StackMethod>(m), 1.5f, clip};
-            auto result = MakeGreyFloat(w, h, [](int, int) { return -1.0f; });
+            auto result = words ? MakeGrey16(w, h, [](int, int) { return std::uint16_t(1); })
+                                : MakeGreyFloat(w, h, [](int, int) { return -1.0f; });
             TStackScratch scratch;
             StackRows(inputs, w, 0, h, settings, *result, scratch);
             for (int i = 0; i < h; ++i)
                 for (int j = 0; j < w; ++j) {
                     std::vector<float> values;
                     for (int k = 0; k < n; ++k) {
-                        const int x = j + offsets[k][0], y = i + offsets[k][1];
-                        values.push_back(x >= 0 && x < w && y >= 0 && y < h
-                                             ? frames[k]->GreyFloatAt(x, y)
-                                             : 0.0f);
+                        const int x = j + inputs[k].Cx, y = i + inputs[k].Cy;
+                        values.push_back(
+                            x >= 0 && x < w && y >= 0 && y < h ? frames[k]->GreyValue(x, y) : 0.0f);
                     }
                     const float expected =
                         CombineStackValues(values.data(), n, settings.Sigma, settings.Method, clip);
-                    ASSERT_EQ(result->GreyFloatAt(j, i), expected)
-                        << StackMethodName(settings.Method) << " clip " << clip << " at " << j
-                        << "," << i;
+                    const float got = result->GreyValue(j, i);
+                    if (words)
+                        ASSERT_EQ(got, std::nearbyint(std::clamp(expected, 0.0f, 65535.0f)));
+                    else if (std::isnan(expected))
+                        ASSERT_TRUE(std::isnan(got));
+                    else
+                        ASSERT_EQ(got, expected) << StackMethodName(settings.Method) << " clip "
+                                                 << clip << " n " << n << " at " << j << "," << i;
                 }
         }
+}
+
+TEST(StackRows, EveryPixelAsTheCombineOfOnePixelGivesIt) {
+    for (int n : {1, 2, 3, 5, 8, 20, 37}) {
+        ExpectEveryPixelAsCombined(n, true, false);
+        ExpectEveryPixelAsCombined(n, false, false);
+    }
+    ExpectEveryPixelAsCombined(6, false, true);
+    ExpectEveryPixelAsCombined(21, false, true);
 }
 
 TEST(StackRows, Grey16ResultsAreRoundedAndLimited) {
