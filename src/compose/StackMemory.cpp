@@ -1,5 +1,7 @@
 #include "compose/StackMemory.h"
 
+#include "core/Parallel.h"
+
 #include <algorithm>
 #include <fstream>
 #include <unistd.h>
@@ -17,6 +19,9 @@ std::uint64_t ControlGroupLimit() {
         return 0;
     }
 }
+
+// A core's combine scratch: a tile of 32768 floats and a few values per column of it.
+constexpr std::uint64_t kScratchBytes = 256 * 1024;
 
 std::uint64_t CeilMiB(std::uint64_t bytes) {
     return (bytes + kMiB - 1) / kMiB;
@@ -48,7 +53,7 @@ TStackMemoryPlan PlanStackMemory(int width, int height, int bytesPerSample, int 
     // The result image, two alignment samples with their spectra and transform scratch, and
     // each core's combine scratch.
     const std::uint64_t side = std::uint64_t(std::max(sampleSide, 0));
-    plan.FixedBytes = plan.FrameBytes + 2 * 16 * side * side + 2 * kMiB;
+    plan.FixedBytes = plan.FrameBytes + 2 * 16 * side * side + WorkerCount() * kScratchBytes;
     const std::uint64_t everyFrame = std::uint64_t(std::max(frames, 0)) * plan.FrameBytes;
     const std::uint64_t oneRowEach = std::uint64_t(std::max(frames, 0)) * rowBytes;
     plan.MinimumBytes = plan.FixedBytes + oneRowEach;
