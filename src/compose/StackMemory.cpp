@@ -1,24 +1,11 @@
 #include "compose/StackMemory.h"
 
+#include "core/LoadLimits.h"
 #include "core/Parallel.h"
 
 #include <algorithm>
-#include <fstream>
-#include <unistd.h>
 
 namespace {
-
-std::uint64_t ControlGroupLimit() {
-    std::ifstream file("/sys/fs/cgroup/memory.max");
-    std::string text;
-    if (!(file >> text) || text == "max")
-        return 0;
-    try {
-        return std::stoull(text);
-    } catch (const std::exception&) {
-        return 0;
-    }
-}
 
 // A core's combine scratch: a tile of 32768 floats and a few values per column of it.
 constexpr std::uint64_t kScratchBytes = 256 * 1024;
@@ -29,20 +16,9 @@ std::uint64_t CeilMiB(std::uint64_t bytes) {
 
 } // namespace
 
-std::uint64_t PhysicalMemoryBytes() {
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long pageSize = sysconf(_SC_PAGE_SIZE);
-    std::uint64_t bytes =
-        pages > 0 && pageSize > 0 ? std::uint64_t(pages) * std::uint64_t(pageSize) : 0;
-    const std::uint64_t limit = ControlGroupLimit();
-    if (limit > 0 && (bytes == 0 || limit < bytes))
-        bytes = limit;
-    return bytes;
-}
-
 std::uint64_t DefaultStackMemory() {
-    const std::uint64_t physical = PhysicalMemoryBytes();
-    return physical > 0 ? physical / 2 : 1024 * kMiB;
+    const std::uint64_t installed = InstalledMemory();
+    return installed > 0 ? installed / 2 : 1024 * kMiB;
 }
 
 TStackMemoryPlan PlanStackMemory(int width, int height, int bytesPerSample, int frames,

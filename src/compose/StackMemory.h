@@ -6,9 +6,7 @@
 #include <cstdint>
 #include <string>
 
-// The machine's memory, limited by the control group's when one is set; 0 when unknown.
-std::uint64_t PhysicalMemoryBytes();
-// Half of it (1 GiB when unknown): the budget when the user sets none.
+// Half the machine's memory (1 GiB when unknown): the budget when the user sets none.
 std::uint64_t DefaultStackMemory();
 
 struct TStackMemoryPlan {

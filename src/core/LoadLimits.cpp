@@ -171,6 +171,17 @@ std::uint64_t AvailablePhysicalMemory() {
     return AvailableMemory(false);
 }
 
+std::uint64_t InstalledMemory() {
+    std::uint64_t total = MemInfo(ReadSmallFile("/proc/meminfo"), "MemTotal:");
+    const std::string max = ReadSmallFile("/sys/fs/cgroup/memory.max");
+    if (!max.empty() && max.compare(0, 3, "max") != 0) {
+        const std::uint64_t limit = std::strtoull(max.c_str(), nullptr, 10);
+        if (limit > 0 && (total == 0 || limit < total))
+            total = limit;
+    }
+    return total;
+}
+
 std::string ByteCountText(std::uint64_t bytes) {
     const char* units[] = {"KB", "MB", "GB", "TB", "PB", "EB"};
     if (bytes < 1024)

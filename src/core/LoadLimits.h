@@ -13,6 +13,8 @@
 std::uint64_t AvailableImageMemory();
 // The same without swap: physical memory for work that touches all of its data over and over.
 std::uint64_t AvailablePhysicalMemory();
+// The machine's memory, within the control group's limit; 0 when unknown.
+std::uint64_t InstalledMemory();
 // Caps both (0 lifts the cap); the fuzzers use it to keep runs small.
 void SetImageMemoryCap(std::uint64_t bytes);
 
