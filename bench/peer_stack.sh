@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Align and stack as whole commands. 1) Next to Siril 1.0.6 in one run: 20 frames of
+# 2048 x 2048 16-bit with known shifts, `zelvane-cli stack --method sigma` against Siril's
+# `register -norot` plus sigma-clip `stack` (its peer harness), every offset checked against the
+# known shift. 2) 200 such frames under `--memory 512`: peak resident memory (/usr/bin/time -v)
+# and the output against the in-memory run of the same frames.
+#
+# usage: bench/peer_stack.sh [BUILD_DIR]     (BUILD_DIR holds zelvane-cli; default: build)
+# env:   RUNS (default 5), PEER_SIRIL (the Siril harness folder; default ../shared/peers/siril
+#        beside the checkout), PEER_DATA (its fixtures; made when missing), FRAMES200 (folder for
+#        the 200 frames, default $TMPDIR/zelvane-stack-200, made when missing; 1.6 GB)
+# Needs: siril (Debian siril), python3 with numpy and astropy, hyperfine, /usr/bin/time.
+set -euo pipefail
+
+build="${1:-build}"
+cli="$(realpath "$build/zelvane-cli")"
+runs="${RUNS:-5}"
+here="$(cd "$(dirname "$0")" && pwd)"
+siril="${PEER_SIRIL:-$here/../../shared/peers/siril}"
+[ -x "$siril/siril_task.sh" ] || { echo "no Siril harness in $siril (set PEER_SIRIL)" >&2; exit 1; }
+data="${PEER_DATA:-${TMPDIR:-/tmp}/siril-peer/data}"
+export PEER_DATA="$data"
+py=/usr/bin/python3
+[ -d "$data/seq16" ] || "$py" "$siril/make_fixtures.py" --out "$data"
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+frames=("$data"/seq16/frame_*.fit)
+stack20=("$cli" stack "$work/stack20.fits" --reference "${frames[0]}" --at 1024,1024
+         --method sigma --sample 512 "${frames[@]:1}")
+
+# The offsets zelvane-cli reads each frame at must be the shifts the fixtures were made with.
+"${stack20[@]}" >"$work/offsets.txt"
+"$py" - "$data/manifest.json" "$work/offsets.txt" <<'PY'
+import json, sys
+shifts = [tuple(f["shift"]) for f in json.load(open(sys.argv[1]))["sequence"]["frames"]]
+got = [tuple(int(v) for v in line.split()[:2]) for line in open(sys.argv[2])]
+wrong = [(k + 1, g, s) for k, (g, s) in enumerate(zip(got, shifts)) if g != s]
+print(f"offsets: {len(got)} frames, {len(wrong)} off the known shift {wrong}")
+sys.exit(1 if wrong or len(got) != len(shifts) else 0)
+PY
+
+echo "== 20 frames 2048 x 2048 16-bit, sigma clipping: zelvane-cli vs Siril register + stack"
+hyperfine --runs "$runs" --warmup 1 \
+    -n zelvane "$(printf '%q ' "${stack20[@]}") >/dev/null" \
+    -n siril "CLEAN=now $(printf '%q' "$siril/siril_task.sh") seq_sigma_norot"
+
+echo "== 200 frames 2048 x 2048 16-bit: in memory and with --memory 512"
+many="${FRAMES200:-${TMPDIR:-/tmp}/zelvane-stack-200}"
+if [ ! -f "$many/frame_200.fits" ]; then
+    mkdir -p "$many"
+    "$py" - "$many" <<'PY'
+import math, sys
+import numpy as np
+from astropy.io import fits
+out, size, margin = sys.argv[1], 2048, 40
+rng = np.random.default_rng(200)
+canvas = np.full((size + 2 * margin,) * 2, 1000.0)
+yy, xx = np.mgrid[-6:7, -6:7]
+for x, y, f in zip(rng.uniform(6, size + 2 * margin - 7, 2500),
+                   rng.uniform(6, size + 2 * margin - 7, 2500), rng.uniform(2e3, 3e4, 2500)):
+    ix, iy = int(x), int(y)
+    canvas[iy - 6:iy + 7, ix - 6:ix + 7] += f * np.exp(-((xx + ix - x) ** 2 + (yy + iy - y) ** 2) / 5.0)
+for k in range(1, 201):
+    dx, dy = (0, 0) if k == 1 else rng.integers(-margin, margin + 1, 2)
+    frame = canvas[margin - dy:margin - dy + size, margin - dx:margin - dx + size]
+    frame = frame + rng.normal(0, 10, frame.shape)
+    fits.PrimaryHDU(np.clip(np.rint(frame), 0, 65535).astype(np.uint16)).writeto(
+        f"{out}/frame_{k:03d}.fits", overwrite=True)
+PY
+fi
+list="$work/list.txt"
+ls "$many"/frame_*.fits | tail -n +2 >"$list"
+run200() { # $1 = output, rest = options
+    local out=$1
+    shift
+    /usr/bin/time -v "$cli" stack "$out" --reference "$many/frame_001.fits" --at 1024,1024 \
+        --method sigma --sample 512 --list "$list" "$@" >/dev/null 2>"$out.time"
+    grep -E "Elapsed|Maximum resident" "$out.time" | sed "s|^|  $(basename "$out"): |"
+}
+run200 "$work/in-memory.fits"
+run200 "$work/budget-512.fits" --memory 512
+"$py" - "$work/in-memory.fits" "$work/budget-512.fits" <<'PY'
+import sys
+from astropy.io import fits
+import numpy as np
+a, b = (fits.getdata(p) for p in sys.argv[1:3])
+print("outputs identical:", a.shape == b.shape and bool(np.array_equal(a, b)))
+PY
