@@ -603,7 +603,7 @@ bool Supports(int vectorFloats) {
     return vectorFloats == 4;
 }
 
-TRunBlock RunBlockFor(int vectorFloats) {
+TRunBlock RunBlockFor([[maybe_unused]] int vectorFloats) {
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
     if (vectorFloats == 16)
         return RunBlockAvx512;

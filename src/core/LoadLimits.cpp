@@ -106,10 +106,11 @@ THeaderSize OwnHeaderSize(FREE_IMAGE_FORMAT format, const std::vector<std::uint8
     return size;
 }
 
-// Smallest file an uncompressed format can hold the pixels in; 0 when the file may be
-// compressed (any size is then possible).
-std::uint64_t UncompressedBytes(FREE_IMAGE_FORMAT format, const std::vector<std::uint8_t>& b,
-                                const THeaderSize& size) {
+// Smallest file that can hold the pixels: all their bytes for an uncompressed format, a packet
+// per 128 pixels for run-length encoded Targa (which has no end-of-image code) and Sun raster
+// files (a 3-byte run per 256 bytes). 0 when there is no such bound.
+std::uint64_t LeastFileBytes(FREE_IMAGE_FORMAT format, const std::vector<std::uint8_t>& b,
+                             const THeaderSize& size) {
     const std::uint64_t pixels = size.Width * size.Height;
     switch (format) {
     case FIF_BMP: {
@@ -117,8 +118,14 @@ std::uint64_t UncompressedBytes(FREE_IMAGE_FORMAT format, const std::vector<std:
         const std::uint32_t compression = headerSize >= 40 ? Le(b, 30, 4) : 0;
         return compression == 0 || compression == 3 || compression == 6 ? size.PixelBytes() : 0;
     }
-    case FIF_TARGA:
-        return b.size() > 2 && b[2] >= 1 && b[2] <= 3 ? size.PixelBytes() : 0;
+    case FIF_TARGA: {
+        if (b.size() < 18)
+            return 0;
+        if (b[2] >= 1 && b[2] <= 3)
+            return size.PixelBytes();
+        const std::uint64_t packetBytes = 1 + (b[16] + 7u) / 8;
+        return b[2] >= 9 && b[2] <= 11 ? (pixels + 127) / 128 * packetBytes : 0;
+    }
     case FIF_PBMRAW:
     case FIF_PGMRAW:
     case FIF_PPMRAW:
@@ -132,7 +139,7 @@ std::uint64_t UncompressedBytes(FREE_IMAGE_FORMAT format, const std::vector<std:
     case FIF_PPM:
         return 6 * pixels;
     case FIF_RAS: // type 2 is run-length encoded
-        return Be(b, 20, 4) != 2 ? size.PixelBytes() : 0;
+        return Be(b, 20, 4) != 2 ? size.PixelBytes() : (size.PixelBytes() + 255) / 256 * 3;
     default:
         return 0;
     }
@@ -224,13 +231,13 @@ std::string RasterLoadRefusal(const std::string& path, FREE_IMAGE_FORMAT format,
 
     struct stat st {};
     if (stat(path.c_str(), &st) == 0) {
-        // An uncompressed file holds every pixel byte; one with less than half of them is not
-        // the image its header describes.
-        const std::uint64_t least = UncompressedBytes(format, start, size);
+        // A file with less than half the bytes its pixels need is not the image its header
+        // describes (and FreeImage would read on past its end for every missing pixel).
+        const std::uint64_t least = LeastFileBytes(format, start, size);
         const auto fileBytes = static_cast<std::uint64_t>(st.st_size);
         if (least > 0 && fileBytes < least / 2)
             return "its header describes " + std::to_string(size.Width) + " x " +
-                   std::to_string(size.Height) + " pixels (" + ByteCountText(least) +
+                   std::to_string(size.Height) + " pixels (at least " + ByteCountText(least) +
                    ") but the file holds only " + ByteCountText(fileBytes);
     }
     const std::uint64_t pixels = size.Width * size.Height;

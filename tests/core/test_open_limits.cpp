@@ -23,9 +23,9 @@ std::string Le32(std::uint32_t v) {
     return Le16(v & 0xFFFF) + Le16(v >> 16);
 }
 
-// An uncompressed true-colour Targa header and nothing else.
-std::string TargaHeader(unsigned width, unsigned height) {
-    return std::string("\0\0\x02", 3) + std::string(9, '\0') + Le16(width) + Le16(height) +
+// A true-colour Targa header (type 2 uncompressed, 10 run-length encoded).
+std::string TargaHeader(unsigned width, unsigned height, char type = 2) {
+    return std::string("\0\0", 2) + type + std::string(9, '\0') + Le16(width) + Le16(height) +
            std::string("\x18\x00", 2);
 }
 
@@ -52,6 +52,9 @@ TEST(OpenLimits, FilesFarTooShortForTheirHeaderAreRefusedAtOnce) {
     };
     const Row rows[] = {
         {"Targa of 18 bytes", "huge.tga", TargaHeader(29298, 31073), "29298 x 31073 pixels"},
+        // Without an end code every missing packet costs FreeImage a read past the end.
+        {"run-length Targa", "rle.tga", TargaHeader(18761, 73, 10) + std::string(200, '\x81'),
+         "18761 x 73 pixels"},
         {"bitmap", "huge.bmp", BitmapHeader(40000, 30000), "40000 x 30000 pixels"},
         {"binary pixmap", "huge.ppm", "P6\n30000 20000\n255\n" + std::string(100, 'x'),
          "30000 x 20000 pixels"},
