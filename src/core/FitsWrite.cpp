@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <new>
 #include <vector>
 
 namespace {
@@ -97,6 +98,8 @@ int WriteFits(const std::string& path, TFitsHeader& header, const TFitsRows& row
             !file.Commit())
             return Failed(path + ": " + file.Reason());
         return 0;
+    } catch (const std::bad_alloc&) {
+        return Failed("There is not enough memory to write " + path + ".");
     } catch (const std::exception&) {
         return Failed();
     }

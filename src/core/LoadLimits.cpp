@@ -145,6 +145,15 @@ std::uint64_t LeastFileBytes(FREE_IMAGE_FORMAT format, const std::vector<std::ui
     }
 }
 
+// A Targa file whose identification field or colour map runs past its end: FreeImage then
+// reads from a negative remainder and crashes.
+bool TargaHeaderTruncated(const std::vector<std::uint8_t>& b, std::uint64_t fileBytes) {
+    if (b.size() < 18)
+        return true;
+    const std::uint64_t mapBytes = b[1] ? Le(b, 5, 2) * ((b[7] + 7u) / 8) : 0;
+    return 18 + b[0] + mapBytes > fileBytes;
+}
+
 } // namespace
 
 void SetImageMemoryCap(std::uint64_t bytes) {
@@ -216,6 +225,10 @@ std::string MemoryRefusal(std::uint64_t width, std::uint64_t height, std::uint64
 std::string RasterLoadRefusal(const std::string& path, FREE_IMAGE_FORMAT format,
                               unsigned extraBytesPerPixel) {
     const std::vector<std::uint8_t> start = FileStart(path, 64);
+    struct stat st {};
+    const std::uint64_t fileBytes = stat(path.c_str(), &st) == 0 ? st.st_size : 0;
+    if (format == FIF_TARGA && TargaHeaderTruncated(start, fileBytes))
+        return "the file ends inside its header";
     THeaderSize size;
     if (FreeImage_FIFSupportsNoPixels(format)) {
         FIBITMAP* header = FreeImage_Load(format, path.c_str(), FIF_LOAD_NOPIXELS);
@@ -229,17 +242,13 @@ std::string RasterLoadRefusal(const std::string& path, FREE_IMAGE_FORMAT format,
     if (!size.Known())
         return "";
 
-    struct stat st {};
-    if (stat(path.c_str(), &st) == 0) {
-        // A file with less than half the bytes its pixels need is not the image its header
-        // describes (and FreeImage would read on past its end for every missing pixel).
-        const std::uint64_t least = LeastFileBytes(format, start, size);
-        const auto fileBytes = static_cast<std::uint64_t>(st.st_size);
-        if (least > 0 && fileBytes < least / 2)
-            return "its header describes " + std::to_string(size.Width) + " x " +
-                   std::to_string(size.Height) + " pixels (at least " + ByteCountText(least) +
-                   ") but the file holds only " + ByteCountText(fileBytes);
-    }
+    // A file with less than half the bytes its pixels need is not the image its header
+    // describes (and FreeImage would read on past its end for every missing pixel).
+    const std::uint64_t least = LeastFileBytes(format, start, size);
+    if (least > 0 && fileBytes < least / 2)
+        return "its header describes " + std::to_string(size.Width) + " x " +
+               std::to_string(size.Height) + " pixels (at least " + ByteCountText(least) +
+               ") but the file holds only " + ByteCountText(fileBytes);
     const std::uint64_t pixels = size.Width * size.Height;
     return MemoryRefusal(size.Width, size.Height, size.PixelBytes() + extraBytesPerPixel * pixels);
 }

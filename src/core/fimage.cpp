@@ -557,6 +557,9 @@ int TFImage::SaveToFile(const std::string& path) {
             return -1;
         }
         return SaveThroughFreeImage(target, static_cast<FREE_IMAGE_FORMAT>(format), 0);
+    } catch (const std::bad_alloc&) {
+        ShowError("An error occurred saving this file.", "There is not enough memory.");
+        return -1;
     } catch (const std::exception&) {
         return -1;
     }
@@ -595,6 +598,9 @@ int TFImage::SaveAsJpeg(const std::string& path, int quality) {
             ExifData->SetFileName(target);
         FileName = target;
         return 0;
+    } catch (const std::bad_alloc&) {
+        ShowError("An error occurred saving this file.", "There is not enough memory.");
+        return -1;
     } catch (const std::exception&) {
         return -1;
     }
@@ -623,6 +629,9 @@ int TFImage::SaveAsTiff(const std::string& path, int compressionIndex) {
     try {
         return SaveThroughFreeImage(path.empty() ? FileName : path, FIF_TIFF,
                                     TiffSaveFlag(compressionIndex));
+    } catch (const std::bad_alloc&) {
+        ShowError("An error occurred saving this file.", "There is not enough memory.");
+        return -1;
     } catch (const std::exception&) {
         return -1;
     }
@@ -674,7 +683,7 @@ int TFImage::SaveAsFits(const std::string& path) {
         FileName = target;
         return 0;
     } catch (const std::bad_alloc&) {
-        ShowError("An error occurred saving this file.");
+        ShowError("An error occurred saving this file.", "There is not enough memory.");
         return -1;
     } catch (const std::exception&) {
         return -1;

@@ -82,6 +82,23 @@ TEST(OpenLimits, FilesFarTooShortForTheirHeaderAreRefusedAtOnce) {
     }
 }
 
+TEST(OpenLimits, ATargaEndingInsideItsHeaderIsRefused) {
+    // Found by fuzzing: an identification field of 213 bytes in a 28-byte file made FreeImage
+    // allocate a negative size and crash.
+    const std::string bytes("\xd5\x00\x0a\x00\x00\x00\x00\x00\x00\xdb\x00\x00\x07\x00"
+                            "\x27\x00\x18\x00\x06\x7a\xc8\x00\x5b\x01\x00\x00\x0a\x00",
+                            28);
+    TTempDir dir;
+    for (const char* name : {"short.tga", "short.tif"}) { // recognised by content either way
+        WriteBytes(dir.Path(name), bytes);
+        TMessageRecorder messages;
+        TFImage image;
+        EXPECT_LT(image.LoadFromFile(dir.Path(name)), 0);
+        EXPECT_EQ(messages.Last().Text,
+                  dir.Path(name) + " cannot be opened: the file ends inside its header.");
+    }
+}
+
 TEST(OpenLimits, CompressedFilesOfLargeImagesStillOpen) {
     // A flat 3000 x 3000 picture packs into a few kilobytes.
     TTempDir dir;
