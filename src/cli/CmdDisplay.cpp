@@ -46,8 +46,7 @@ int RunDisplay(const TCliArgs& args) {
     const bool ok = SaveBitmapTo(file, FIF_PNG, picture, 0) && file.Commit();
     FreeImage_Unload(picture);
     if (!ok) {
-        ShowError("An error occurred saving this file.",
-                  args.Positionals()[1] + ": " + file.Reason() + ".");
+        ShowError("An error occurred saving this file.", file.FailureText());
         return ExitFailure;
     }
     return ExitOk;

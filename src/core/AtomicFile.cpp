@@ -224,6 +224,6 @@ bool TAtomicFile::Commit() {
     return true;
 }
 
-std::string TAtomicFile::Reason() const {
-    return FileErrorText(error_ != 0 ? error_ : EIO);
+std::string TAtomicFile::FailureText() const {
+    return error_ != 0 ? target_ + ": " + FileErrorText(error_) + "." : "";
 }

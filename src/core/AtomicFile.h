@@ -15,7 +15,7 @@ public:
     TAtomicFile(const TAtomicFile&) = delete;
     TAtomicFile& operator=(const TAtomicFile&) = delete;
 
-    // False when no temporary file could be made (Reason() says why).
+    // False when no temporary file could be made (FailureText() says why).
     bool Ok() const { return fd_ >= 0; }
     // Read-write descriptor of the temporary file, positioned where the last write ended.
     int Fd() const { return fd_; }
@@ -37,8 +37,9 @@ public:
 
     // errno of the first failure, 0 if none.
     int Error() const { return error_; }
-    // What went wrong in words: "disk full" or the system's text for the error.
-    std::string Reason() const;
+    // "<target>: disk full." or the system's text for the first failure; empty when the system
+    // reported none (a writer that refused by itself).
+    std::string FailureText() const;
 
 private:
     bool Name();

@@ -96,7 +96,7 @@ int WriteFits(const std::string& path, TFitsHeader& header, const TFitsRows& row
         TAtomicFile file(path);
         if (!WriteHeader(file, header) || !WriteData(file, rows, count, bitpix, scaling) ||
             !file.Commit())
-            return Failed(path + ": " + file.Reason());
+            return Failed(file.FailureText());
         return 0;
     } catch (const std::bad_alloc&) {
         return Failed("There is not enough memory to write " + path + ".");

@@ -525,23 +525,20 @@ void TFImage::RefreshDisplay() {
 namespace {
 
 // "An error occurred saving this file.", with what went wrong when the system said.
-void SaveFailed(const std::string& target, const TAtomicFile* file) {
-    if (file && file->Failed())
-        ShowError("An error occurred saving this file.", target + ": " + file->Reason() + ".");
-    else
-        ShowError("An error occurred saving this file.");
+void SaveFailed(const TAtomicFile* file) {
+    ShowError("An error occurred saving this file.", file ? file->FailureText() : "");
 }
 
 } // namespace
 
 int TFImage::SaveThroughFreeImage(const std::string& target, FREE_IMAGE_FORMAT format, int flags) {
     if (!PixelBitmap || !FreeImageCanWrite(format, PixelBitmap)) {
-        SaveFailed(target, nullptr);
+        SaveFailed(nullptr);
         return -1;
     }
     TAtomicFile file(target);
     if (!SaveBitmapTo(file, format, PixelBitmap, flags) || !file.Commit()) {
-        SaveFailed(target, &file);
+        SaveFailed(&file);
         return -1;
     }
     FileName = target;
@@ -570,7 +567,7 @@ int TFImage::SaveAsJpeg(const std::string& path, int quality) {
         const std::string target = path.empty() ? FileName : path;
         const int flags = std::clamp(quality, 1, 100);
         if (!PixelBitmap || !FreeImageCanWrite(FIF_JPEG, PixelBitmap)) {
-            SaveFailed(target, nullptr);
+            SaveFailed(nullptr);
             return -1;
         }
         TAtomicFile file(target);
@@ -591,7 +588,7 @@ int TFImage::SaveAsJpeg(const std::string& path, int quality) {
             }
         }
         if (!saved || !file.Commit()) {
-            SaveFailed(target, &file);
+            SaveFailed(&file);
             return -1;
         }
         if (!ExifData->Empty())
