@@ -1,12 +1,16 @@
 // Lucy-Richardson: per-iteration time at 1024, 2048 and 4096 squared; a 20-iteration run on a
 // 2048 x 2048 float image; the same circular iteration through FFTW's real-input transforms
-// when FFTW is there; and the peak resident memory of a 4096 x 4096 colour run.
+// when FFTW is there; the peak resident memory of a 4096 x 4096 colour run; ten iterations on
+// the planes of a 6248 x 4176 frame against power-of-two planes, and the whole run on that
+// frame with its peak memory.
 //
 // Peak memory is the process's high-water mark, so run that case on its own:
 //   bench_deconv --benchmark_filter=ColourRunPeakMemory
 
 #include "core/DataContainer.h"
+#include "core/Parallel.h"
 #include "core/fimage.h"
+#include "deconv/DeconvMemory.h"
 #include "deconv/DeconvRun.h"
 #include "deconv/LucyRichardson.h"
 #include "deconv/Psf.h"
@@ -28,21 +32,21 @@
 
 namespace {
 
-// A star field: sky, a gradient and a few hundred Gaussian stars.
-void FillStars(float* plane, int side) {
-    for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x)
-            plane[static_cast<std::size_t>(y) * side + x] = 100.0f + 0.01f * x;
+// A star field: sky, a gradient and a few hundred Gaussian stars per 1024 x 1024.
+void FillStars(float* plane, int w, int h) {
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            plane[static_cast<std::size_t>(y) * w + x] = 100.0f + 0.01f * x;
     unsigned seed = 12345;
     const auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 8; };
-    for (int s = 0; s < side / 8; ++s) {
-        const int cx = static_cast<int>(next() % side), cy = static_cast<int>(next() % side);
+    for (long s = 0; s < long(w) * h / 8192; ++s) {
+        const int cx = static_cast<int>(next() % w), cy = static_cast<int>(next() % h);
         const float amp = 500.0f + static_cast<float>(next() % 20000);
         for (int dy = -6; dy <= 6; ++dy)
             for (int dx = -6; dx <= 6; ++dx) {
                 const int x = cx + dx, y = cy + dy;
-                if (x >= 0 && y >= 0 && x < side && y < side)
-                    plane[static_cast<std::size_t>(y) * side + x] +=
+                if (x >= 0 && y >= 0 && x < w && y < h)
+                    plane[static_cast<std::size_t>(y) * w + x] +=
                         amp * std::exp(-(dx * dx + dy * dy) / 8.0f);
             }
     }
@@ -71,7 +75,7 @@ public:
 void LucyRichardson(benchmark::State& state, int iterations) {
     const int side = static_cast<int>(state.range(0));
     TDataContainer observed(side, side);
-    FillStars(observed.Data(), side);
+    FillStars(observed.Data(), side, side);
     double steady = 0, steadyCpu = 0;
     int steadyCount = 0;
     for (auto _ : state) {
@@ -128,7 +132,7 @@ void BM_FftwLucyRichardsonIteration(benchmark::State& state) {
     std::memcpy(t, psf->Data(), sizeof(float) * count);
     fftwf_execute(fwd);
     std::memcpy(ps, ts, sizeof(fftwf_complex) * half);
-    FillStars(d, n);
+    FillStars(d, n, n);
     std::memcpy(e, d, sizeof(float) * count);
     const float scale = 1.0f / static_cast<float>(count);
     const auto convolve = [&](bool conjugate) {
@@ -177,7 +181,7 @@ void BM_ColourRunPeakMemory(benchmark::State& state) {
     TFImage image;
     image.CreateColour(side, side, 24, 0, 0);
     std::vector<float> stars(static_cast<std::size_t>(side) * side);
-    FillStars(stars.data(), side);
+    FillStars(stars.data(), side, side);
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x) {
             const auto v = static_cast<std::uint32_t>(
@@ -199,5 +203,69 @@ void BM_ColourRunPeakMemory(benchmark::State& state) {
     state.counters["rss_before_run_MiB"] = static_cast<double>(before.ru_maxrss) / 1024.0;
 }
 BENCHMARK(BM_ColourRunPeakMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// Ten iterations on the planes of a 6248 x 4176 frame: 6250 x 4320, and the 8192 x 8192 that
+// powers of two alone would need.
+void BM_LucyRichardson10(benchmark::State& state) {
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    TDataContainer observed(w, h);
+    FillStars(observed.Data(), w, h);
+    const double cpuStart = ProcessCpuSeconds();
+    for (auto _ : state) {
+        state.PauseTiming();
+        TDataContainer data(w, h);
+        std::memcpy(data.Data(), observed.Data(), sizeof(float) * w * h);
+        auto psf = BuildPsf(PsfKind::Gaussian, w, h, 2.0f, 2.5f);
+        state.ResumeTiming();
+        LucyRichardsonIterate(data, *psf, 10, true, nullptr);
+        benchmark::DoNotOptimize(data.Data());
+    }
+    state.counters["cpu_s"] =
+        (ProcessCpuSeconds() - cpuStart) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_LucyRichardson10)
+    ->Args({6250, 4320})
+    ->Args({8192, 8192})
+    ->ArgNames({"w", "h"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
+// The dialog's OK (or the CLI's run) on a 6248 x 4176 16-bit frame: planes, 10 iterations,
+// write-back and display; the process's resident high-water mark against the estimate. Run it
+// on its own for the peak: --benchmark_filter=FrameRun
+void BM_LucyRichardsonFrameRun(benchmark::State& state) {
+    const int w = 6248, h = 4176;
+    TFImage image;
+    image.CreateGrey(w, h, 16, 0, 0);
+    {
+        std::vector<float> stars(static_cast<std::size_t>(w) * h);
+        FillStars(stars.data(), w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                image.SetGrey16(x, y,
+                                static_cast<std::uint16_t>(std::fmin(
+                                    65535.0f, stars[static_cast<std::size_t>(y) * w + x])));
+    }
+    image.ComputeDataRange();
+    image.RefreshDisplay();
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    TDeconvParams params;
+    params.Iterations = 10;
+    params.Sigma = 2;
+    for (auto _ : state)
+        DeconvolveImage(image, TDeconvMethod::LucyRichardson, params, nullptr);
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    state.counters["peak_rss_MiB"] = static_cast<double>(after.ru_maxrss) / 1024.0;
+    state.counters["rss_before_run_MiB"] = static_cast<double>(before.ru_maxrss) / 1024.0;
+    const TPlaneLayout l = FinalLayout(w, h);
+    state.counters["estimate_MiB"] =
+        static_cast<double>(DeconvMemoryEstimate(TDeconvMethod::LucyRichardson, l.PlaneWidth,
+                                                 l.PlaneHeight, false, true, WorkerCount())) /
+        1048576.0;
+}
+BENCHMARK(BM_LucyRichardsonFrameRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 } // namespace
