@@ -5,6 +5,8 @@
 #include <memory>
 #include <mutex>
 
+static_assert(kFftMaxSide <= 65536, "positions are 16-bit");
+
 namespace {
 
 // Chunk limits in slot rows of 128 bytes: 32 KiB for the L1 cache, 512 KiB for the L2 cache.

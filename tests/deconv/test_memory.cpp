@@ -66,6 +66,9 @@ TDeconvParams OneIteration(bool aggressive) {
 // Planes of 2048 x 2048: 16 MiB per plane of values, so the estimate's terms show clearly
 // against what the process takes beside them.
 TEST(DeconvMemory, EstimateMatchesThePeakOfARealRun) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's shadow memory adds to the peak";
+#endif
     if (!PeakCanBeMeasured())
         GTEST_SKIP() << "no peak resident size to read";
     struct TCase {
@@ -103,13 +106,13 @@ TEST(DeconvMemory, FinalRunText) {
               "6250 x 64 planes, about " + ByteCountText(bytes) + " of memory");
 }
 
-// A 5000 x 3000 frame needs about 400 MB of planes; with less available (the cap stands in for
+// A 4500 x 1000 frame needs about 120 MB of planes; with less available (the cap stands in for
 // a smaller machine) nothing is allocated and the message gives the figure.
 TEST(DeconvMemory, RunThatDoesNotFitIsRefusedBeforeAnyAllocation) {
-    const auto image = Frame(false, 5000, 3000);
+    const auto image = Frame(false, 4500, 1000);
     const TDeconvParams params = OneIteration(true);
     const std::uint64_t needed =
-        DeconvMemoryEstimate(TDeconvMethod::LucyRichardson, 5000, 3000, false, true, WorkerCount());
+        DeconvMemoryEstimate(TDeconvMethod::LucyRichardson, 4500, 1000, false, true, WorkerCount());
     TMessageRecorder messages;
     TRunPlanes planes;
     int result = 0;
