@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -161,6 +162,7 @@ private slots:
         // question about an existing file, which is answered No.
         QString question;
         bool typed = false;
+        int ticks = 0;
         QTimer answer;
         connect(&answer, &QTimer::timeout, [&] {
             QWidget* modal = QApplication::activeModalWidget();
@@ -168,13 +170,16 @@ private slots:
                 question = box->text();
                 box->button(QMessageBox::No)->click();
             } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
-                if (!typed) {
+                // The name is typed into the dialog's own field: the folder view loads on a
+                // thread, so selecting a file in it may come too early to take.
+                auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                if (!typed && name) {
                     typed = true;
                     dialog->setDirectory(QString::fromStdString(dir.Path()));
-                    dialog->selectFile("h");
+                    name->setText(QString::fromStdString(dir.Path("h")));
                     // Queued: the question runs inside accept, and this timer must see it.
                     QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
-                } else if (!question.isEmpty()) {
+                } else if (!question.isEmpty() || ++ticks > 250) {
                     dialog->reject();
                 }
             }
