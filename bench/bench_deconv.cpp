@@ -174,6 +174,22 @@ BENCHMARK(BM_FftwLucyRichardsonIteration)
     ->UseRealTime();
 #endif
 
+// Lucy-Richardson runs as the dialog's OK does them (sigma 2), and the process's resident
+// high-water mark before and after.
+void WholeRun(benchmark::State& state, TFImage& image, int iterations) {
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    TDeconvParams params;
+    params.Iterations = iterations;
+    params.Sigma = 2;
+    for (auto _ : state)
+        DeconvolveImage(image, TDeconvMethod::LucyRichardson, params, nullptr);
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    state.counters["peak_rss_MiB"] = static_cast<double>(after.ru_maxrss) / 1024.0;
+    state.counters["rss_before_run_MiB"] = static_cast<double>(before.ru_maxrss) / 1024.0;
+}
+
 // One whole OK on a 4096 x 4096 RGB24 image (planes, 2 iterations, write-back, display), and
 // the resident high-water mark of the process afterwards.
 void BM_ColourRunPeakMemory(benchmark::State& state) {
@@ -190,17 +206,7 @@ void BM_ColourRunPeakMemory(benchmark::State& state) {
         }
     stars = {};
     image.RefreshDisplay();
-    rusage before{};
-    getrusage(RUSAGE_SELF, &before);
-    TDeconvParams params;
-    params.Iterations = 2;
-    params.Sigma = 2;
-    for (auto _ : state)
-        DeconvolveImage(image, TDeconvMethod::LucyRichardson, params, nullptr);
-    rusage after{};
-    getrusage(RUSAGE_SELF, &after);
-    state.counters["peak_rss_MiB"] = static_cast<double>(after.ru_maxrss) / 1024.0;
-    state.counters["rss_before_run_MiB"] = static_cast<double>(before.ru_maxrss) / 1024.0;
+    WholeRun(state, image, 2);
 }
 BENCHMARK(BM_ColourRunPeakMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
@@ -249,17 +255,7 @@ void BM_LucyRichardsonFrameRun(benchmark::State& state) {
     }
     image.ComputeDataRange();
     image.RefreshDisplay();
-    rusage before{};
-    getrusage(RUSAGE_SELF, &before);
-    TDeconvParams params;
-    params.Iterations = 10;
-    params.Sigma = 2;
-    for (auto _ : state)
-        DeconvolveImage(image, TDeconvMethod::LucyRichardson, params, nullptr);
-    rusage after{};
-    getrusage(RUSAGE_SELF, &after);
-    state.counters["peak_rss_MiB"] = static_cast<double>(after.ru_maxrss) / 1024.0;
-    state.counters["rss_before_run_MiB"] = static_cast<double>(before.ru_maxrss) / 1024.0;
+    WholeRun(state, image, 10);
     const TPlaneLayout l = FinalLayout(w, h);
     state.counters["estimate_MiB"] =
         static_cast<double>(DeconvMemoryEstimate(TDeconvMethod::LucyRichardson, l.PlaneWidth,
