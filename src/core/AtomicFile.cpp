@@ -51,13 +51,14 @@ std::string CandidateName(const std::string& folder, const std::string& name) {
     return candidate;
 }
 
-mode_t NewFileMode(const std::string& target) {
+// The permissions of the file being replaced; a new file keeps those it was created with (0666
+// less the umask).
+bool ExistingMode(const std::string& target, mode_t& mode) {
     struct stat existing {};
-    if (stat(target.c_str(), &existing) == 0)
-        return existing.st_mode & 07777;
-    const mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
+    if (stat(target.c_str(), &existing) != 0)
+        return false;
+    mode = existing.st_mode & 07777;
+    return true;
 }
 
 } // namespace
@@ -186,7 +187,8 @@ bool TAtomicFile::Write(const void* data, std::size_t bytes) {
 bool TAtomicFile::Commit() {
     if (fd_ < 0 || error_ != 0 || committed_)
         return false;
-    if (fchmod(fd_, NewFileMode(target_)) != 0 || fsync(fd_) != 0) {
+    mode_t mode = 0;
+    if ((ExistingMode(target_, mode) && fchmod(fd_, mode) != 0) || fsync(fd_) != 0) {
         Fail(errno);
         return false;
     }

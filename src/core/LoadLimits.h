@@ -28,7 +28,7 @@ std::string MemoryRefusal(std::uint64_t width, std::uint64_t height, std::uint64
 // Reads only the header of a raster file that FreeImage recognised as format, and says why its
 // pixels must not be loaded: more than the memory there is (pixel bytes plus extraBytesPerPixel
 // for each pixel, for the display), or a file far too short for the pixels the header claims
-// (uncompressed formats, and run-length encodings that cannot end early). Empty when the load may go ahead (also when the header cannot
-// be read: the load then fails with its own message).
+// (uncompressed formats, and run-length encodings that cannot end early). Empty when the load
+// may go ahead (also when the header cannot be read: the load then fails with its own message).
 std::string RasterLoadRefusal(const std::string& path, FREE_IMAGE_FORMAT format,
                               unsigned extraBytesPerPixel);

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -188,6 +189,13 @@ TEST(SaveSafety, TheOldFilesPermissionsAreKept) {
     ASSERT_EQ(Colour()->SaveToFile(path), 0);
     EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    // A new file gets the usual ones.
+    const mode_t mask = umask(027);
+    ASSERT_EQ(Colour()->SaveToFile(dir.Path("new.png")), 0);
+    umask(mask);
+    using std::filesystem::perms;
+    EXPECT_EQ(std::filesystem::status(dir.Path("new.png")).permissions() & perms::all,
+              perms::owner_read | perms::owner_write | perms::group_read);
 }
 
 TEST(SaveSafety, NamedTemporaryFilesGoWithTheSignalsThatEndTheProgram) {
