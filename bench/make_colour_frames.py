@@ -2,7 +2,10 @@
 one star field through three colour filters and a clear one, as a camera delivers them (sky
 1000 +- 30, stars of every colour up to 65535), each channel moved by a few whole pixels.
 
-usage: make_colour_frames.py FOLDER [SIDE] [--float]"""
+usage: make_colour_frames.py FOLDER [SIDE] [--float] [--stretched]
+
+--stretched writes the frames as they look after a display stretch (an arcsinh curve from the
+sky up), so that their combination is a picture to look at rather than linear data."""
 
 import os
 import sys
@@ -12,6 +15,7 @@ import numpy as np
 folder = sys.argv[1]
 side = int(sys.argv[2]) if len(sys.argv) > 2 and sys.argv[2].isdigit() else 4096
 as_float = "--float" in sys.argv
+stretched = "--stretched" in sys.argv
 os.makedirs(folder, exist_ok=True)
 rng = np.random.default_rng(2024)
 
@@ -43,6 +47,8 @@ for name, (c, (dx, dy)) in channels.items():
         ys, xs = slice(max(y0, 0), min(y0 + 11, side)), slice(max(x0, 0), min(x0 + 11, side))
         image[ys, xs] += b * w * np.exp(-((xx[ys, xs] - x) ** 2 + (yy[ys, xs] - y) ** 2) / 3.0)
     image += rng.normal(0, 30, image.shape).astype(np.float32)
+    if stretched:
+        image = np.arcsinh(np.maximum(image - 900, 0) / 150) / np.arcsinh(64000 / 150) * 65535
     image = np.clip(image, 0, 65535)
     cards = ["SIMPLE  = %20s" % "T", "BITPIX  = %20d" % (-32 if as_float else 16),
              "NAXIS   = %20d" % 2, "NAXIS1  = %20d" % side, "NAXIS2  = %20d" % side]
