@@ -176,7 +176,7 @@ void TfrmDisplayMode::Recompute() {
             return;
         }
         const TFImage& image = *image_();
-        TGreyStatistics statistics;
+        TDisplayGreyStatistics statistics;
         if (GreyHistogram(image, 1, statistics) < 0)
             return;
         QList<QPointF> points;

@@ -122,9 +122,9 @@ int GreyRandomRange(const TFImage& image, double& minimum, double& maximum, int 
     }
 }
 
-int GreyHistogram(const TFImage& image, int step, TGreyStatistics& statistics) {
+int GreyHistogram(const TFImage& image, int step, TDisplayGreyStatistics& statistics) {
     try {
-        statistics = TGreyStatistics{};
+        statistics = TDisplayGreyStatistics{};
         double minimum = 0, maximum = 0;
         if (GreyMinMax(image, minimum, maximum) < 0)
             return -1;

@@ -10,7 +10,7 @@ class TFImage;
 // Where the running minimum starts; it stays there for images with nothing to scan.
 constexpr double GreyMinimumStart = 2e32;
 
-struct TGreyStatistics {
+struct TDisplayGreyStatistics {
     // Each sample adds GreyHistogramWeight to its bin.
     std::array<std::int64_t, 256> Counts{};
     double Minimum = 0;
@@ -29,4 +29,4 @@ int GreyRandomRange(const TFImage& image, double& minimum, double& maximum, int 
 
 // Histogram of every step-th row and column; negative samples count in bin 0, NaN and infinite
 // ones nowhere (nor in any range here). 0, or -1 after reporting error 2002.
-int GreyHistogram(const TFImage& image, int step, TGreyStatistics& statistics);
+int GreyHistogram(const TFImage& image, int step, TDisplayGreyStatistics& statistics);

@@ -9,7 +9,7 @@
 
 namespace {
 
-std::int64_t Samples(const TGreyStatistics& s, int bin) {
+std::int64_t Samples(const TDisplayGreyStatistics& s, int bin) {
     return s.Counts[bin] / GreyHistogramWeight;
 }
 
@@ -43,7 +43,7 @@ TEST(GreyStatistics, OtherKindsAndAllZeroKeepTheStartingValues) {
     ASSERT_EQ(GreyMinMax(*zero, lo, hi), 0);
     EXPECT_EQ(lo, 0);
     EXPECT_EQ(hi, 0);
-    TGreyStatistics s;
+    TDisplayGreyStatistics s;
     ASSERT_EQ(GreyHistogram(*zero, 1, s), 0);
     EXPECT_EQ(s.Scale, 1);
     for (int i = 0; i < 256; ++i)
@@ -77,7 +77,7 @@ TEST(GreyStatistics, HistogramBinsByScaleWithNegativesInBinZero) {
     // Maximum 510: scale 0.5; 1 rounds to bin 0 (0.5 ties to even), 3 to bin 2 (1.5), 5 to 2.
     const float values[] = {-4, 1, 3, 5, 510, 255};
     auto image = MakeGreyFloat(6, 1, [&](int x, int) { return values[x]; });
-    TGreyStatistics s;
+    TDisplayGreyStatistics s;
     ASSERT_EQ(GreyHistogram(*image, 1, s), 0);
     EXPECT_DOUBLE_EQ(s.Scale, 0.5);
     EXPECT_EQ(s.Minimum, -4);
@@ -95,7 +95,7 @@ TEST(GreyStatistics, HistogramBinsByScaleWithNegativesInBinZero) {
 TEST(GreyStatistics, HistogramStepTakesEveryStepthRowAndColumn) {
     auto image =
         MakeGrey16(5, 5, [](int x, int y) { return std::uint16_t(x % 2 || y % 2 ? 255 : 1); });
-    TGreyStatistics s;
+    TDisplayGreyStatistics s;
     ASSERT_EQ(GreyHistogram(*image, 2, s), 0);
     // Rows and columns 0, 2, 4: nine samples, all of value 1.
     EXPECT_EQ(Samples(s, 1), 9);
@@ -104,7 +104,7 @@ TEST(GreyStatistics, HistogramStepTakesEveryStepthRowAndColumn) {
 
 TEST(GreyStatistics, HistogramOfNonPositiveFloatsPutsEverythingInBinZero) {
     auto image = MakeGreyFloat(2, 2, [](int x, int y) { return -1.0f * (x + y + 1); });
-    TGreyStatistics s;
+    TDisplayGreyStatistics s;
     ASSERT_EQ(GreyHistogram(*image, 1, s), 0);
     EXPECT_EQ(s.Scale, 1);
     EXPECT_EQ(Samples(s, 0), 4);
