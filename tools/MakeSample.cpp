@@ -7,11 +7,25 @@
 #include <cmath>
 #include <cstdio>
 #include <random>
+#include <string>
 #include <vector>
 
+namespace {
+
+constexpr const char* Usage = "usage: zelvane-make-sample OUT.fits\n"
+                              "Writes a synthetic 640 x 480 16-bit star field as a FITS file.\n";
+
+} // namespace
+
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: zelvane-make-sample OUT.fits\n");
+    const std::string argument = argc == 2 ? argv[1] : "";
+    if (argument == "--help" || argument == "-h") {
+        std::fputs(Usage, stdout);
+        return 0;
+    }
+    // An option-like name is a mistyped option, not a file to create.
+    if (argc != 2 || argument.empty() || argument.front() == '-') {
+        std::fputs(Usage, stderr);
         return 2;
     }
     constexpr int width = 640, height = 480;

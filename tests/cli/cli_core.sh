@@ -23,6 +23,15 @@ expect() { # description, python condition on data (parsed JSON of $dir/out)
 
 "$make_sample" "$dir/stars.fits" || { echo "FAIL: sample"; exit 1; }
 
+# The sample maker takes options as options, never as the name of a file to write.
+for option in --help -h; do
+    check "make-sample $option" 0 env -C "$dir" "$make_sample" "$option"
+    grep -q "usage: zelvane-make-sample" "$dir/out" || { echo "FAIL: make-sample $option text"; failures=$((failures + 1)); }
+done
+check "make-sample unknown option" 2 env -C "$dir" "$make_sample" --bogus
+check "make-sample without a name" 2 env -C "$dir" "$make_sample"
+ls "$dir" | grep -q '^-' && { echo "FAIL: make-sample wrote an option-named file"; failures=$((failures + 1)); }
+
 check "help" 0 "$cli" --help
 check "command help" 0 "$cli" convert --help
 grep -q "usage: zelvane-cli convert" "$dir/out" || { echo "FAIL: convert --help text"; failures=$((failures + 1)); }
