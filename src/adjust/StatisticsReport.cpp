@@ -1,21 +1,12 @@
 #include "adjust/StatisticsReport.h"
 
 #include "adjust/Statistics.h"
-#include "core/AtomicFile.h"
+#include "core/TextReport.h"
 #include "core/fimage.h"
 
-#include <xlsxwriter.h>
-
-#include <cstdio>
 #include <filesystem>
 
 namespace {
-
-std::string Fixed3(double v) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.3f", v);
-    return text;
-}
 
 std::string BaseName(const std::string& path) {
     return std::filesystem::path(path).filename().string();
@@ -73,57 +64,21 @@ void TStatisticsReport::Delete(std::size_t index) {
 }
 
 std::string TStatisticsReport::Csv() const {
-    std::string text;
-    for (const auto& row : rows_) {
-        for (std::size_t i = 0; i < row.size(); ++i) {
-            if (i > 0)
-                text += ',';
-            text += row[i];
-        }
-        text += "\r\n";
-    }
-    return text;
+    return CsvText(rows_);
 }
 
 bool TStatisticsReport::SaveCsv(const std::string& path) const {
-    try {
-        TAtomicFile file(path);
-        const std::string text = Csv();
-        return file.Write(text.data(), text.size()) && file.Commit();
-    } catch (...) {
-        return false;
-    }
+    return SaveText(path, Csv());
 }
 
 bool WriteStatisticsWorkbook(const std::vector<TStatisticsRow>& rows, const std::string& path) {
-    static const char* const headers[8] = {"Image",   "Channel", "Size", "BPP",
-                                           "Minimum", "Maximum", "Mean", "Std. Dev."};
-    try {
-        TAtomicFile file(path);
-        if (!file.Ok())
-            return false;
-        lxw_workbook* book = workbook_new(file.TempPath().c_str());
-        if (!book)
-            return false;
-        lxw_worksheet* sheet = workbook_add_worksheet(book, "Zelvane Image Statistics");
-        lxw_format* bold = workbook_add_format(book);
-        bool ok = sheet && bold;
-        if (ok) {
-            format_set_bold(bold);
-            // A1:I1 is bold, the ninth column included although it stays empty.
-            for (lxw_col_t c = 0; c < 8; ++c)
-                ok = ok && worksheet_write_string(sheet, 0, c, headers[c], bold) == LXW_NO_ERROR;
-            ok = ok && worksheet_write_blank(sheet, 0, 8, bold) == LXW_NO_ERROR;
-            ok = ok && worksheet_set_column(sheet, 0, 0, 30, nullptr) == LXW_NO_ERROR;
-            ok = ok && worksheet_set_column(sheet, 1, 7, 12, nullptr) == LXW_NO_ERROR;
-            for (std::size_t r = 0; ok && r < rows.size(); ++r)
-                for (lxw_col_t c = 0; ok && c < 8; ++c)
-                    ok = worksheet_write_string(sheet, static_cast<lxw_row_t>(r + 1), c,
-                                                rows[r][c].c_str(), nullptr) == LXW_NO_ERROR;
-        }
-        const bool closed = workbook_close(book) == LXW_NO_ERROR;
-        return ok && closed && file.Commit();
-    } catch (...) {
-        return false;
-    }
+    // A1:I1 is bold, the ninth column included although it stays empty.
+    static const TWorkbookLayout layout{
+        "Zelvane Image Statistics",
+        {"Image", "Channel", "Size", "BPP", "Minimum", "Maximum", "Mean", "Std. Dev."},
+        9,
+        30,
+        12,
+        8};
+    return WriteTextWorkbook(layout, rows, path);
 }

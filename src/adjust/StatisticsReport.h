@@ -19,7 +19,7 @@ public:
     void Clear() { rows_.clear(); }
     const std::vector<TStatisticsRow>& Rows() const { return rows_; }
 
-    // Columns joined by "," without quoting, each line ended by CR LF, no header.
+    // Columns joined by ",", each line ended by CR LF, no header (CsvLine).
     std::string Csv() const;
     // Writes the CSV; false on any error (the old file is kept).
     bool SaveCsv(const std::string& path) const;

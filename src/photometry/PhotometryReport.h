@@ -1,0 +1,45 @@
+#pragma once
+// The photometry report: rows collected from the results of many images, to follow a star
+// through a series of exposures; saved as comma-separated text, exported as a workbook, charted.
+
+#include "photometry/PhotometryResults.h"
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// "File", "CX", "CY", "Magnitude", "Difference", "S/N", "Uncertainty".
+using TReportRow = std::array<std::string, 7>;
+
+const std::array<const char*, 7>& ReportColumnCaptions();
+
+class TPhotometryReport {
+public:
+    // Appends the document's name without folder and the result row's six values.
+    void AddReportRow(const std::string& documentName, const TResultRow& result);
+    void Delete(std::size_t index);
+    void Clear() { rows_.clear(); }
+    const std::vector<TReportRow>& Rows() const { return rows_; }
+
+    // One line per row, no header, the seven texts joined by "," and ended by CR LF.
+    std::string Csv() const;
+    // Writes the CSV; false on any error (the old file is kept).
+    bool SaveCsv(const std::string& path) const;
+
+private:
+    std::vector<TReportRow> rows_;
+};
+
+// The workbook export: sheet "Zelvane Image Photometry" with the header row, bold A1:H1,
+// column widths 15 and 12, one text row per report row. False if the file was not written.
+bool WritePhotometryWorkbook(const std::vector<TReportRow>& rows, const std::string& path);
+
+// A point of the magnitude chart: the observation number (the row's index) and its magnitude.
+struct TChartPoint {
+    double X = 0;
+    double Y = 0;
+    bool operator==(const TChartPoint&) const = default;
+};
+// Rows without a magnitude ("-") have no point; the others keep their own observation number.
+std::vector<TChartPoint> ChartPoints(const std::vector<TReportRow>& rows);
