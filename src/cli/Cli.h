@@ -27,6 +27,8 @@ public:
     void ExpectPositionals(std::size_t n) const;
     bool Has(const std::string& name) const;
     std::optional<std::string> Value(const std::string& name) const;
+    // Every value of an option that may be given more than once, in order.
+    std::vector<std::string> Values(const std::string& name) const;
     double Number(const std::string& name, double fallback, double min, double max) const;
     int Integer(const std::string& name, int fallback, int min, int max) const;
     bool Flag(const std::string& name) const;
@@ -34,6 +36,7 @@ public:
 private:
     std::vector<std::string> positionals_;
     std::map<std::string, std::string> values_;
+    std::vector<std::pair<std::string, std::string>> allValues_;
     std::vector<std::string> flags_;
 };
 

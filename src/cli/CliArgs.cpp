@@ -30,6 +30,7 @@ TCliArgs::TCliArgs(std::vector<std::string> args, const std::vector<std::string>
                     value = args[++i];
                 }
                 values_[name] = value;
+                allValues_.emplace_back(name, value);
             } else {
                 throw TUsageError{"unknown option --" + name};
             }
@@ -57,6 +58,14 @@ std::optional<std::string> TCliArgs::Value(const std::string& name) const {
     if (it == values_.end())
         return std::nullopt;
     return it->second;
+}
+
+std::vector<std::string> TCliArgs::Values(const std::string& name) const {
+    std::vector<std::string> values;
+    for (const auto& [option, value] : allValues_)
+        if (option == name)
+            values.push_back(value);
+    return values;
 }
 
 double TCliArgs::Number(const std::string& name, double fallback, double min, double max) const {

@@ -19,6 +19,13 @@ int RoundInto(double v, int lo, int hi) {
     return static_cast<int>(std::clamp(RoundEven(v), double(lo), double(hi)));
 }
 
+// Round half to even for 0 <= v < 2^52, without a library call: adding 2^52 leaves no bits
+// below the unit, and the addition rounds to nearest even.
+inline double RoundPositive(double v) {
+    constexpr double shift = 0x1p52;
+    return (v + shift) - shift;
+}
+
 template <class T>
 TApertureMeasure Measure(const TFImage& image, const TAperture& a, std::vector<float>& sky) {
     const double px = double(a.CX) - 0.5, py = double(a.CY) - 0.5;
@@ -28,19 +35,34 @@ TApertureMeasure Measure(const TFImage& image, const TAperture& a, std::vector<f
     const int right = RoundInto(px + r3, 0, image.Width - 1);
     const int top = RoundInto(py - r3, 0, image.Height - 1);
     const int bottom = RoundInto(py + r3, 0, image.Height - 1);
+    // Pixels farther than both r3 and the edge ring (Round(d) > Round(r1)) add nothing; the
+    // margin keeps every pixel whose rounded distance could still count.
+    const double reach = std::max(r3, roundR1 + 0.5) + 1e-6;
+    const double reach2 = reach * reach;
+    // Pixels nearer than the edge ring are whole aperture pixels.
+    const double core = std::max(roundR1 - 0.5 - 1e-6, 0.0);
+    const double core2 = core * core;
     double flux = 0, area = 0, skySum = 0;
     sky.clear();
     for (int j = top; j <= bottom; ++j) {
         const T* row = reinterpret_cast<const T*>(image.Row(j));
         const double dy = j - py;
         for (int i = left; i <= right; ++i) {
+            const double dx = i - px;
+            const double d2 = dx * dx + dy * dy;
+            if (d2 > reach2)
+                continue;
             const double v = row[i];
             if constexpr (std::is_floating_point_v<T>)
                 if (!std::isfinite(v))
                     continue;
-            const double dx = i - px;
-            const double d = std::sqrt(dx * dx + dy * dy);
-            const double roundD = RoundEven(d);
+            if (d2 < core2) {
+                flux += v;
+                area += 1;
+                continue;
+            }
+            const double d = std::sqrt(d2);
+            const double roundD = RoundPositive(d);
             if (roundD < roundR1) {
                 flux += v;
                 area += 1;
