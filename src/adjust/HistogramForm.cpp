@@ -2,21 +2,18 @@
 
 #include "app/FileDialogFilter.h"
 #include "core/fimage.h"
+#include "ui/ChartOutput.h"
+#include "ui/ReportExport.h"
 
-#include <QApplication>
 #include <QAreaSeries>
 #include <QChart>
 #include <QChartView>
-#include <QClipboard>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLineSeries>
 #include <QLinearGradient>
 #include <QLogValueAxis>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QValueAxis>
@@ -211,40 +208,19 @@ void TfrmHistogram::btnLogClick() {
 }
 
 QImage TfrmHistogram::ChartImage() const {
-    QImage picture(Chart1_->size(), QImage::Format_RGB32);
-    picture.fill(Qt::white);
-    QPainter painter(&picture);
-    Chart1_->render(&painter);
-    return picture;
+    return ChartOnWhite(Chart1_);
 }
 
 void TfrmHistogram::btnCopyClick() {
-    QApplication::clipboard()->setImage(ChartImage());
+    CopyChart(Chart1_);
 }
 
 void TfrmHistogram::btnPrintClick() {
-    QPrinter printer;
-    printer.setPageOrientation(QPageLayout::Landscape);
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    const int copies = printer.copyCount();
-    printer.setCopyCount(1); // the copies are printed here, one page each
-    if (copies <= 0)
-        return;
-    QPainter painter(&printer);
-    for (int i = 0; i < copies; ++i) {
-        if (i > 0)
-            printer.newPage();
-        Chart1_->render(&painter);
-    }
+    PrintChart(Chart1_, this, AskPrinterDialog);
 }
 
 void TfrmHistogram::btnSaveClick() {
-    QString path = AskBitmapPath ? AskBitmapPath(QString()) : QString();
-    if (path.isEmpty())
-        return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += ".bmp";
-    ChartImage().save(path, "BMP");
+    const QString path = AskBitmapPath ? AskBitmapPath(QString()) : QString();
+    if (!path.isEmpty())
+        SaveChartBitmap(Chart1_, WithSuffix(path, "bmp"));
 }

@@ -3,7 +3,7 @@
 #include "app/FileDialogFilter.h"
 #include "core/Messages.h"
 #include "core/fimage.h"
-#include "ui/DesktopOpen.h"
+#include "ui/ReportExport.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -12,7 +12,6 @@
 #include <QMenu>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -82,10 +81,7 @@ TfrmStatistics::TfrmStatistics(QWidget* parent) : QDialog(parent) {
         return AskSaveFileName(this, "Send to Excel", start,
                                "Excel Workbook (*.xlsx);;All Files (*)", "xlsx");
     };
-    OpenWorkbook = [](const QString& path) {
-        OpenOnDesktop(QUrl::fromLocalFile(path), "The workbook was written, but no program to "
-                                                 "open it could be started.");
-    };
+    OpenWorkbook = OpenWorkbookOnDesktop;
 }
 
 void TfrmStatistics::AddImage(const TFImage& image) {
@@ -108,35 +104,21 @@ void TfrmStatistics::Fill() {
 }
 
 void TfrmStatistics::btnSaveClick() {
-    QString path = AskCsvPath ? AskCsvPath(lastFolder_) : QString();
-    if (path.isEmpty())
-        return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += ".csv";
-    report_.SaveCsv(path.toStdString()); // silent on failure
+    const QString path = AskCsvPath ? AskCsvPath(lastFolder_) : QString();
+    if (!path.isEmpty())
+        SaveReportCsv(WithSuffix(path, "csv"), report_.Csv());
 }
 
 void TfrmStatistics::btnExcelClick() {
     const QString start =
         (lastFolder_.isEmpty() ? QString() : lastFolder_ + "/") + "Zelvane Image Statistics.xlsx";
-    QString path = AskWorkbookPath ? AskWorkbookPath(start) : QString();
+    const QString path = AskWorkbookPath ? AskWorkbookPath(start) : QString();
     if (path.isEmpty())
         return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += ".xlsx";
-    if (!WriteStatisticsWorkbook(report_.Rows(), path.toStdString())) {
-        TMessage message;
-        message.Kind = TMessageKind::Error;
-        message.Title = "Error";
-        message.Text = "Error Establishing Communication";
-        message.Detail = "There was an error establishing communication with Microsoft Excel.  "
-                         "Please make sure Microsoft Excel is installed correctly on this "
-                         "computer.";
-        ShowMessage(message);
-        return;
-    }
-    if (OpenWorkbook)
-        OpenWorkbook(path);
+    SendWorkbook(
+        WithSuffix(path, "xlsx"),
+        [&](const std::string& file) { return WriteStatisticsWorkbook(report_.Rows(), file); },
+        OpenWorkbook);
 }
 
 void TfrmStatistics::btnDelItemClick() {

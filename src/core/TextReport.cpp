@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 
 std::string Fixed3(double value) {
     char text[64];
@@ -36,13 +37,18 @@ std::string CsvLine(const std::vector<std::string_view>& cells) {
     return line;
 }
 
-bool SaveText(const std::string& path, const std::string& text) {
+bool SaveText(const std::string& path, const std::string& text, std::string* reason) {
     try {
         TAtomicFile file(path);
-        return file.Write(text.data(), text.size()) && file.Commit();
-    } catch (...) {
-        return false;
+        if (file.Write(text.data(), text.size()) && file.Commit())
+            return true;
+        if (reason)
+            *reason = file.FailureText();
+    } catch (const std::bad_alloc&) {
+        if (reason)
+            *reason = "not enough memory";
     }
+    return false;
 }
 
 bool WriteTextWorkbook(const TWorkbookLayout& layout, std::size_t rows, std::size_t columns,

@@ -23,8 +23,9 @@ template <std::size_t N> std::string CsvText(const std::vector<std::array<std::s
     return text;
 }
 
-// Writes the text through a temporary file; false on any error (the old file is kept).
-bool SaveText(const std::string& path, const std::string& text);
+// Writes the text (any bytes) through a temporary file; false on any error (the old file is kept),
+// with what went wrong in reason when one is given.
+bool SaveText(const std::string& path, const std::string& text, std::string* reason = nullptr);
 
 // How a report looks as a workbook: one sheet, a header row whose first BoldColumns cells are
 // bold (past the headers too), the first column FirstWidth wide and the next ones up to column
