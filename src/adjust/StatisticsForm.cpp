@@ -104,19 +104,12 @@ void TfrmStatistics::Fill() {
 }
 
 void TfrmStatistics::btnSaveClick() {
-    const QString path = AskCsvPath ? AskCsvPath(lastFolder_) : QString();
-    if (!path.isEmpty())
-        SaveReportCsv(WithSuffix(path, "csv"), report_.Csv());
+    SaveReportCsv(AskCsvPath, lastFolder_, report_.Csv());
 }
 
 void TfrmStatistics::btnExcelClick() {
-    const QString start =
-        (lastFolder_.isEmpty() ? QString() : lastFolder_ + "/") + "Zelvane Image Statistics.xlsx";
-    const QString path = AskWorkbookPath ? AskWorkbookPath(start) : QString();
-    if (path.isEmpty())
-        return;
     SendWorkbook(
-        WithSuffix(path, "xlsx"),
+        AskWorkbookPath, lastFolder_, "Zelvane Image Statistics.xlsx",
         [&](const std::string& file) { return WriteStatisticsWorkbook(report_.Rows(), file); },
         OpenWorkbook);
 }

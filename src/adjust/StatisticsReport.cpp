@@ -58,19 +58,6 @@ bool TStatisticsReport::AddImage(const TFImage& image) {
     return ok;
 }
 
-void TStatisticsReport::Delete(std::size_t index) {
-    if (index < rows_.size())
-        rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(index));
-}
-
-std::string TStatisticsReport::Csv() const {
-    return CsvText(rows_);
-}
-
-bool TStatisticsReport::SaveCsv(const std::string& path) const {
-    return SaveText(path, Csv());
-}
-
 bool WriteStatisticsWorkbook(const std::vector<TStatisticsRow>& rows, const std::string& path) {
     // A1:I1 is bold, the ninth column included although it stays empty.
     static const TWorkbookLayout layout{

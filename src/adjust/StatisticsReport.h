@@ -2,6 +2,8 @@
 // The growing statistics report: eight text columns per row, one row per grey image and three
 // per colour image, saved as comma-separated text or as a spreadsheet workbook.
 
+#include "core/TextReport.h"
+
 #include <array>
 #include <string>
 #include <vector>
@@ -10,22 +12,11 @@ class TFImage;
 
 using TStatisticsRow = std::array<std::string, 8>;
 
-class TStatisticsReport {
+class TStatisticsReport : public TTextRows<8> {
 public:
     // Adds the rows of the image (file name without folder); a failed row reads "***ERROR***"
     // (after the message that says why) and the result is false.
     bool AddImage(const TFImage& image);
-    void Delete(std::size_t index);
-    void Clear() { rows_.clear(); }
-    const std::vector<TStatisticsRow>& Rows() const { return rows_; }
-
-    // Columns joined by ",", each line ended by CR LF, no header (CsvLine).
-    std::string Csv() const;
-    // Writes the CSV; false on any error (the old file is kept).
-    bool SaveCsv(const std::string& path) const;
-
-private:
-    std::vector<TStatisticsRow> rows_;
 };
 
 // The column captions of the report window.

@@ -23,9 +23,33 @@ template <std::size_t N> std::string CsvText(const std::vector<std::array<std::s
     return text;
 }
 
+// A report's rows of N texts, in the order they were added.
+template <std::size_t N> class TTextRows {
+public:
+    using TRow = std::array<std::string, N>;
+    const std::vector<TRow>& Rows() const { return rows_; }
+    // Nothing happens for an index past the end (no row selected).
+    void Delete(std::size_t index) {
+        if (index < rows_.size())
+            rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(index));
+    }
+    void Clear() { rows_.clear(); }
+    // One CsvLine per row, no header.
+    std::string Csv() const { return CsvText(rows_); }
+    // Writes the CSV; false on any error (the old file is kept).
+    bool SaveCsv(const std::string& path) const;
+
+protected:
+    std::vector<TRow> rows_;
+};
+
 // Writes the text (any bytes) through a temporary file; false on any error (the old file is kept),
 // with what went wrong in reason when one is given.
 bool SaveText(const std::string& path, const std::string& text, std::string* reason = nullptr);
+
+template <std::size_t N> bool TTextRows<N>::SaveCsv(const std::string& path) const {
+    return SaveText(path, Csv());
+}
 
 // How a report looks as a workbook: one sheet, a header row whose first BoldColumns cells are
 // bold (past the headers too), the first column FirstWidth wide and the next ones up to column

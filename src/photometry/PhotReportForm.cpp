@@ -92,19 +92,12 @@ void TfrmPhotReport::Fill() {
 }
 
 void TfrmPhotReport::btnSaveClick() {
-    const QString path = AskCsvPath ? AskCsvPath(lastFolder_) : QString();
-    if (!path.isEmpty())
-        SaveReportCsv(WithSuffix(path, "csv"), report_.Csv());
+    SaveReportCsv(AskCsvPath, lastFolder_, report_.Csv());
 }
 
 void TfrmPhotReport::btnExcelClick() {
-    const QString start =
-        (lastFolder_.isEmpty() ? QString() : lastFolder_ + "/") + "Zelvane Image Photometry.xlsx";
-    const QString path = AskWorkbookPath ? AskWorkbookPath(start) : QString();
-    if (path.isEmpty())
-        return;
     SendWorkbook(
-        WithSuffix(path, "xlsx"),
+        AskWorkbookPath, lastFolder_, "Zelvane Image Photometry.xlsx",
         [&](const std::string& file) { return WritePhotometryWorkbook(report_.Rows(), file); },
         OpenWorkbook);
 }

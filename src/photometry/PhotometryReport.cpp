@@ -20,19 +20,6 @@ void TPhotometryReport::AddReportRow(const std::string& documentName, const TRes
     rows_.push_back(std::move(row));
 }
 
-void TPhotometryReport::Delete(std::size_t index) {
-    if (index < rows_.size())
-        rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(index));
-}
-
-std::string TPhotometryReport::Csv() const {
-    return CsvText(rows_);
-}
-
-bool TPhotometryReport::SaveCsv(const std::string& path) const {
-    return SaveText(path, Csv());
-}
-
 bool WritePhotometryWorkbook(const std::vector<TReportRow>& rows, const std::string& path) {
     // A1:H1 is bold, the eighth column included although it stays empty.
     static const TWorkbookLayout layout{

@@ -2,6 +2,7 @@
 // The photometry report: rows collected from the results of many images, to follow a star
 // through a series of exposures; saved as comma-separated text, exported as a workbook, charted.
 
+#include "core/TextReport.h"
 #include "photometry/PhotometryResults.h"
 
 #include <array>
@@ -14,21 +15,10 @@ using TReportRow = std::array<std::string, 7>;
 
 const std::array<const char*, 7>& ReportColumnCaptions();
 
-class TPhotometryReport {
+class TPhotometryReport : public TTextRows<7> {
 public:
     // Appends the document's name without folder and the result row's six values.
     void AddReportRow(const std::string& documentName, const TResultRow& result);
-    void Delete(std::size_t index);
-    void Clear() { rows_.clear(); }
-    const std::vector<TReportRow>& Rows() const { return rows_; }
-
-    // One line per row, no header, the seven texts joined by "," and ended by CR LF.
-    std::string Csv() const;
-    // Writes the CSV; false on any error (the old file is kept).
-    bool SaveCsv(const std::string& path) const;
-
-private:
-    std::vector<TReportRow> rows_;
 };
 
 // The workbook export: sheet "Zelvane Image Photometry" with the header row, bold A1:H1,

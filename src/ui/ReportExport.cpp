@@ -12,18 +12,25 @@ QString WithSuffix(const QString& path, const QString& suffix) {
     return QFileInfo(path).suffix().isEmpty() ? path + "." + suffix : path;
 }
 
-bool SaveReportCsv(const QString& path, const std::string& text) {
+void SaveReportCsv(const TAskPath& ask, const QString& folder, const std::string& text) {
+    const QString chosen = ask ? ask(folder) : QString();
+    if (chosen.isEmpty())
+        return;
+    const QString path = WithSuffix(chosen, "csv");
     std::string reason;
-    if (SaveText(path.toStdString(), text, &reason))
-        return true;
-    ShowError("The report could not be saved to " + QDir::toNativeSeparators(path).toStdString() +
-                  ".",
-              reason);
-    return false;
+    if (!SaveText(path.toStdString(), text, &reason))
+        ShowError("The report could not be saved to " +
+                      QDir::toNativeSeparators(path).toStdString() + ".",
+                  reason);
 }
 
-void SendWorkbook(const QString& path, const std::function<bool(const std::string&)>& write,
+void SendWorkbook(const TAskPath& ask, const QString& folder, const QString& name,
+                  const std::function<bool(const std::string&)>& write,
                   const std::function<void(const QString&)>& open) {
+    const QString chosen = ask ? ask((folder.isEmpty() ? QString() : folder + "/") + name) : "";
+    if (chosen.isEmpty())
+        return;
+    const QString path = WithSuffix(chosen, "xlsx");
     if (!write(path.toStdString())) {
         TMessage message;
         message.Kind = TMessageKind::Error;
