@@ -34,6 +34,14 @@ const TInverse& Inverse() {
 
 } // namespace
 
+const TYuvMatrix& RgbToYuvMatrix() {
+    return kForward;
+}
+
+const TYuvMatrix& YuvToRgbMatrix() {
+    return Inverse().m;
+}
+
 void RgbToYuv(float r, float g, float b, float& y, float& u, float& v) {
     const double R = r, G = g, B = b;
     y = static_cast<float>(kForward[0][0] * R + kForward[0][1] * G + kForward[0][2] * B);
