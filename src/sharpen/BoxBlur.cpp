@@ -99,8 +99,9 @@ ZV_SHARPEN_INLINE void RunRows(const TRowGroup* g, float* const* t, int width, i
     }
 }
 
-ZV_SHARPEN_CLONES void RowBlock(const float* source, float* out, float* spare, int width,
-                                int height, int r, int y0, float* scratch) {
+template <class>
+ZV_SHARPEN_INLINE void RowBlockT(const float* source, float* out, float* spare, int width,
+                                 int height, int r, int y0, float* scratch) {
     const std::size_t stride = width;
     const std::size_t slot = std::size_t(width + 2 * r + 2) * Lanes;
     TRowGroup g[Groups];
@@ -126,9 +127,15 @@ ZV_SHARPEN_CLONES void RowBlock(const float* source, float* out, float* spare, i
         RunRows<1>(g, t, width, r);
 }
 
-ZV_SHARPEN_CLONES void ColumnRange(const float* h, float* b, int width, int height, int r, int x0,
-                                   int x1, float* s, const TBlurContinue& keepGoing,
-                                   std::atomic<bool>& stopped) {
+ZV_SHARPEN_KERNEL(RowBlock,
+                  (const float* source, float* out, float* spare, int width, int height, int r,
+                   int y0, float* scratch),
+                  (source, out, spare, width, height, r, y0, scratch))
+
+template <class>
+ZV_SHARPEN_INLINE void ColumnRangeT(const float* h, float* b, int width, int height, int r, int x0,
+                                    int x1, float* s, const TBlurContinue& keepGoing,
+                                    std::atomic<bool>& stopped) {
     const std::size_t stride = width;
     const auto row = [&](int y) { return h + std::size_t(std::clamp(y, 0, height - 1)) * stride; };
     const int n = x1 - x0;
@@ -160,6 +167,11 @@ ZV_SHARPEN_CLONES void ColumnRange(const float* h, float* b, int width, int heig
         }
     }
 }
+
+ZV_SHARPEN_KERNEL(ColumnRange,
+                  (const float* h, float* b, int width, int height, int r, int x0, int x1, float* s,
+                   const TBlurContinue& keepGoing, std::atomic<bool>& stopped),
+                  (h, b, width, height, r, x0, x1, s, keepGoing, stopped))
 
 } // namespace
 

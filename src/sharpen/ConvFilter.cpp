@@ -32,10 +32,13 @@ TTaps NonZeroTaps(const float (&weights)[ConvTaps]) {
 }
 
 // Vectors summed side by side, so that their chains of dependent steps overlap.
-constexpr int Block = 8;
+constexpr int Block = 4;
 
-ZV_SHARPEN_CLONES void Row(const TConvPlane& plane, const TTaps& taps, int y, int x0, int x1,
-                           float* out) {
+template <class Isa>
+ZV_SHARPEN_INLINE void RowT(const TConvPlane& plane, const TTaps& taps, int y, int x0, int x1,
+                            float* out) {
+    using V = typename Isa::V;
+    constexpr int Width = sizeof(V) / sizeof(float);
     const int ch = plane.Channels;
     const std::size_t stride = std::size_t(plane.Width) * ch;
     const float* rows[5];
@@ -48,8 +51,7 @@ ZV_SHARPEN_CLONES void Row(const TConvPlane& plane, const TTaps& taps, int y, in
             for (int t = 0; t < taps.Count; ++t) {
                 const TTap& k = taps.Tap[t];
                 const int xx = std::clamp(x + k.Column, 0, plane.Width - 1);
-                s = static_cast<float>(static_cast<double>(s) +
-                                       static_cast<double>(k.Weight) * rows[k.Row][xx * ch + c]);
+                s = MulAddOne<Isa>(s, k.Weight, rows[k.Row][xx * ch + c]);
             }
             out[std::size_t(x) * ch + c] = s / divisor;
         }
@@ -59,38 +61,41 @@ ZV_SHARPEN_CLONES void Row(const TConvPlane& plane, const TTaps& taps, int y, in
     for (int x = x0; x < std::min(x1, xa); ++x)
         scalar(x);
     const float* at[ConvTaps];
-    VD weight[ConvTaps];
+    V weight[ConvTaps];
     for (int t = 0; t < taps.Count; ++t) {
         at[t] = rows[taps.Tap[t].Row] + taps.Tap[t].Column * ch;
-        weight[t] = VD{} + static_cast<double>(taps.Tap[t].Weight);
+        weight[t] = Splat<V>(taps.Tap[t].Weight);
     }
-    const VF div = VF{} + divisor;
+    const V div = Splat<V>(divisor);
     std::size_t i = std::size_t(xa) * ch;
     const std::size_t end = std::size_t(xb) * ch;
-    for (; i + Block * Lanes <= end; i += Block * Lanes) {
-        VF s[Block] = {};
+    for (; i + Block * Width <= end; i += Block * Width) {
+        V s[Block] = {};
         for (int t = 0; t < taps.Count; ++t)
             for (int b = 0; b < Block; ++b)
-                s[b] = Narrow(Widen(s[b]) + weight[t] * Widen(LoadF(at[t] + i + b * Lanes)));
+                s[b] = Isa::MulAdd(s[b], weight[t], Load<V>(at[t] + i + b * Width));
         for (int b = 0; b < Block; ++b)
-            AtF(out + i + b * Lanes) = s[b] / div;
+            Store(out + i + b * Width, s[b] / div);
     }
-    for (; i + Lanes <= end; i += Lanes) {
-        VF s = {};
+    for (; i + Width <= end; i += Width) {
+        V s = {};
         for (int t = 0; t < taps.Count; ++t)
-            s = Narrow(Widen(s) + weight[t] * Widen(LoadF(at[t] + i)));
-        AtF(out + i) = s / div;
+            s = Isa::MulAdd(s, weight[t], Load<V>(at[t] + i));
+        Store(out + i, s / div);
     }
     for (; i < end; ++i) {
         float s = 0;
         for (int t = 0; t < taps.Count; ++t)
-            s = static_cast<float>(static_cast<double>(s) +
-                                   static_cast<double>(taps.Tap[t].Weight) * at[t][i]);
+            s = MulAddOne<Isa>(s, taps.Tap[t].Weight, at[t][i]);
         out[i] = s / divisor;
     }
     for (int x = std::max(x0, xb); x < x1; ++x)
         scalar(x);
 }
+
+ZV_SHARPEN_KERNEL(Row,
+                  (const TConvPlane& plane, const TTaps& taps, int y, int x0, int x1, float* out),
+                  (plane, taps, y, x0, x1, out))
 
 } // namespace
 

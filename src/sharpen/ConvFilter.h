@@ -1,9 +1,9 @@
 #pragma once
 // Filtering with a 5 x 5 kernel (ConvKernels.h): each output is the sum of the weighted pixels
 // around it, edge pixels repeated, accumulated in single precision row by row of the kernel
-// (each step computed in double and rounded), then divided by the kernel's divisor. The samples
-// must be finite (the tools read NaN and infinities as the image mean), so zero weights, which
-// add nothing to such a sum, are skipped.
+// (each step s + k x v rounded once, SharpenLanes.h), then divided by the kernel's divisor. The
+// samples must be finite (the tools read NaN and infinities as the image mean), so zero weights,
+// which add nothing to such a sum, are skipped.
 
 #include "sharpen/ConvKernels.h"
 

@@ -64,8 +64,9 @@ ZV_SHARPEN_INLINE void ForLanes(const float* const (&in)[Inputs], const int (&st
     fn(p, x, n - x);
 }
 
-ZV_SHARPEN_CLONES void GreyRow(const float* values, int n, double low, double gain,
-                               std::uint8_t* display) {
+template <class>
+ZV_SHARPEN_INLINE void GreyRowT(const float* values, int n, double low, double gain,
+                                std::uint8_t* display) {
     const float* const in[1] = {values};
     const int step[1] = {1};
     ForLanes<1>(in, step, n, [&](const float* const* p, int x, int count) {
@@ -78,8 +79,13 @@ ZV_SHARPEN_CLONES void GreyRow(const float* values, int n, double low, double ga
     });
 }
 
-ZV_SHARPEN_CLONES void YuvRow(const float* y, const float* u, const float* v, int n,
-                              TColourShow show, std::uint8_t* display) {
+ZV_SHARPEN_KERNEL(GreyRow,
+                  (const float* values, int n, double low, double gain, std::uint8_t* display),
+                  (values, n, low, gain, display))
+
+template <class>
+ZV_SHARPEN_INLINE void YuvRowT(const float* y, const float* u, const float* v, int n,
+                               TColourShow show, std::uint8_t* display) {
     const auto& m = YuvToRgbMatrix();
     const float* const in[3] = {y, u, v};
     const int step[3] = {1, 1, 1};
@@ -93,7 +99,13 @@ ZV_SHARPEN_CLONES void YuvRow(const float* y, const float* u, const float* v, in
     });
 }
 
-ZV_SHARPEN_CLONES void RgbRow(const float* rgb, int n, TColourShow show, std::uint8_t* display) {
+ZV_SHARPEN_KERNEL(YuvRow,
+                  (const float* y, const float* u, const float* v, int n, TColourShow show,
+                   std::uint8_t* display),
+                  (y, u, v, n, show, display))
+
+template <class>
+ZV_SHARPEN_INLINE void RgbRowT(const float* rgb, int n, TColourShow show, std::uint8_t* display) {
     const float* const in[1] = {rgb};
     const int step[1] = {3};
     ForLanes<1>(in, step, n, [&](const float* const* p, int x, int count) {
@@ -103,6 +115,9 @@ ZV_SHARPEN_CLONES void RgbRow(const float* rgb, int n, TColourShow show, std::ui
             Show(Widen(red), show));
     });
 }
+
+ZV_SHARPEN_KERNEL(RgbRow, (const float* rgb, int n, TColourShow show, std::uint8_t* display),
+                  (rgb, n, show, display))
 
 } // namespace
 

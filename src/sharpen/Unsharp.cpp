@@ -6,7 +6,8 @@ using namespace sharpen_lanes;
 
 namespace {
 
-ZV_SHARPEN_CLONES void Row(const float* p, const float* b, double a, float* out, int n) {
+template <class>
+ZV_SHARPEN_INLINE void RowT(const float* p, const float* b, double a, float* out, int n) {
     const double keep = a - 1.0;
     int x = 0;
     for (; x + Lanes <= n; x += Lanes)
@@ -14,6 +15,9 @@ ZV_SHARPEN_CLONES void Row(const float* p, const float* b, double a, float* out,
     for (; x < n; ++x)
         out[x] = static_cast<float>(static_cast<double>(p[x]) * a - keep * b[x]);
 }
+
+ZV_SHARPEN_KERNEL(Row, (const float* p, const float* b, double a, float* out, int n),
+                  (p, b, a, out, n))
 
 } // namespace
 

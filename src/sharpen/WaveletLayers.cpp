@@ -11,26 +11,36 @@ namespace {
 struct TRecombineRow {
     const float* C1;
     const float* W[WaveletDetails];
-    double S[WaveletDetails];
+    float S[WaveletDetails];
 };
 
-ZV_SHARPEN_CLONES void Recombine(const TRecombineRow& row, int n, float* out) {
+// Each bracket w x s + c1 rounded once; their sum and its fifth in double.
+template <class Isa>
+ZV_SHARPEN_INLINE void RecombineT(const TRecombineRow& row, int n, float* out) {
+    using V = typename Isa::V;
+    constexpr int Width = sizeof(V) / sizeof(float);
     int x = 0;
-    for (; x + Lanes <= n; x += Lanes) {
-        const VD c1 = Widen(LoadF(row.C1 + x));
-        VD sum = {};
+    for (; x + Width <= n; x += Width) {
+        const V c1 = Load<V>(row.C1 + x);
+        V bracket[WaveletDetails];
         for (int k = 0; k < WaveletDetails; ++k)
-            sum += Widen(Narrow(Widen(LoadF(row.W[k] + x)) * row.S[k] + c1));
-        AtF(out + x) = Narrow(sum / 5.0);
+            bracket[k] = Isa::MulAdd(c1, Splat<V>(row.S[k]), Load<V>(row.W[k] + x));
+        for (int h = 0; h < Width; h += Lanes) {
+            VD sum = {};
+            for (int k = 0; k < WaveletDetails; ++k)
+                sum += Widen(LoadF(reinterpret_cast<const float*>(&bracket[k]) + h));
+            AtF(out + x + h) = Narrow(sum / 5.0);
+        }
     }
     for (; x < n; ++x) {
-        const double c1 = row.C1[x];
         double sum = 0;
         for (int k = 0; k < WaveletDetails; ++k)
-            sum += static_cast<float>(row.W[k][x] * row.S[k] + c1);
+            sum += MulAddOne<Isa>(row.C1[x], row.S[k], row.W[k][x]);
         out[x] = static_cast<float>(sum / 5.0);
     }
 }
+
+ZV_SHARPEN_KERNEL(Recombine, (const TRecombineRow& row, int n, float* out), (row, n, out))
 
 } // namespace
 

@@ -6,7 +6,8 @@
 //
 // The recombination of a pixel with the factors s1 .. s5:
 //     r = ((w1 s1 + c1) + (w2 s2 + c1) + ... + (w5 s5 + c1)) / 5
-// each bracket rounded to single precision, the sum and division in double. With every factor
+// each bracket rounded once to single precision (SharpenLanes.h), the sum and division in
+// double. With every factor
 // at 1 that is c1 + (image - c5) / 5; U and V of a colour pixel are those of c1.
 
 #include "core/DataContainer.h"

@@ -20,8 +20,11 @@ constexpr long ParallelPixels = 1L << 16;
 constexpr int Block = 4;
 
 // One smoothing step of a row from the rows above, at and below it (ch floats per pixel).
-ZV_SHARPEN_CLONES void SmoothRow(const float* up, const float* mid, const float* down, int width,
-                                 int ch, float* out) {
+template <class Isa>
+ZV_SHARPEN_INLINE void SmoothRowT(const float* up, const float* mid, const float* down, int width,
+                                  int ch, float* out) {
+    using V = typename Isa::V;
+    constexpr int Width = sizeof(V) / sizeof(float);
     const std::size_t n = std::size_t(width) * ch;
     std::memcpy(out, mid, sizeof(float) * std::min<std::size_t>(n, ch));
     if (width < 2)
@@ -29,25 +32,30 @@ ZV_SHARPEN_CLONES void SmoothRow(const float* up, const float* mid, const float*
     std::memcpy(out + n - ch, mid + n - ch, sizeof(float) * ch);
     const float* at[9] = {up - ch,  up,        up + ch, mid - ch, mid,
                           mid + ch, down - ch, down,    down + ch};
-    const double weight[9] = {6, 6, 6, 6, 50, 6, 6, 6, 6};
-    const VF divisor = VF{} + 98.0f;
+    const float weight[9] = {6, 6, 6, 6, 50, 6, 6, 6, 6};
+    const V six = Splat<V>(6), fifty = Splat<V>(50), divisor = Splat<V>(98);
     std::size_t i = ch;
     const std::size_t end = n - ch;
-    for (; i + Block * Lanes <= end; i += Block * Lanes) {
-        VF s[Block] = {};
+    for (; i + Block * Width <= end; i += Block * Width) {
+        V s[Block] = {};
         for (int t = 0; t < 9; ++t)
             for (int b = 0; b < Block; ++b)
-                s[b] = Narrow(Widen(s[b]) + weight[t] * Widen(LoadF(at[t] + i + b * Lanes)));
+                s[b] = Isa::MulAdd(s[b], t == 4 ? fifty : six, Load<V>(at[t] + i + b * Width));
         for (int b = 0; b < Block; ++b)
-            AtF(out + i + b * Lanes) = s[b] / divisor;
+            Store(out + i + b * Width, s[b] / divisor);
     }
     for (; i < end; ++i) {
         float s = 0;
         for (int t = 0; t < 9; ++t)
-            s = static_cast<float>(static_cast<double>(s) + weight[t] * at[t][i]);
+            s = MulAddOne<Isa>(s, weight[t], at[t][i]);
         out[i] = s / 98.0f;
     }
 }
+
+ZV_SHARPEN_KERNEL(SmoothRow,
+                  (const float* up, const float* mid, const float* down, int width, int ch,
+                   float* out),
+                  (up, mid, down, width, ch, out))
 
 ZV_SHARPEN_INLINE VF Luma(const VF& r, const VF& g, const VF& b, const double (&m)[3]) {
     return Narrow(m[0] * Widen(r) + m[1] * Widen(g) + m[2] * Widen(b));
@@ -58,7 +66,8 @@ float Luma(float r, float g, float b, const double (&m)[3]) {
 }
 
 // c1 of a colour row as Y, U and V.
-ZV_SHARPEN_CLONES void StoreYuv(const float* rgb, int width, float* y, float* u, float* v) {
+template <class>
+ZV_SHARPEN_INLINE void StoreYuvT(const float* rgb, int width, float* y, float* u, float* v) {
     const auto& m = RgbToYuvMatrix();
     int x = 0;
     for (; x + Lanes <= width; x += Lanes) {
@@ -76,9 +85,13 @@ ZV_SHARPEN_CLONES void StoreYuv(const float* rgb, int width, float* y, float* u,
     }
 }
 
+ZV_SHARPEN_KERNEL(StoreYuv, (const float* rgb, int width, float* y, float* u, float* v),
+                  (rgb, width, y, u, v))
+
 // A detail row: coarser minus finer, per value; for colour rows the Y of that difference.
-ZV_SHARPEN_CLONES void StoreDetail(const float* finer, const float* coarser, int width, int ch,
-                                   float* out) {
+template <class>
+ZV_SHARPEN_INLINE void StoreDetailT(const float* finer, const float* coarser, int width, int ch,
+                                    float* out) {
     int x = 0;
     if (ch == 1) {
         for (; x + Lanes <= width; x += Lanes)
@@ -100,6 +113,10 @@ ZV_SHARPEN_CLONES void StoreDetail(const float* finer, const float* coarser, int
         out[x] = Luma(p[0] - q[0], p[1] - q[1], p[2] - q[2], m);
     }
 }
+
+ZV_SHARPEN_KERNEL(StoreDetail,
+                  (const float* finer, const float* coarser, int width, int ch, float* out),
+                  (finer, coarser, width, ch, out))
 
 struct TSplitJob {
     const float* Source;

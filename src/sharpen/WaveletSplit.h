@@ -2,8 +2,9 @@
 // The split of an image into wavelet layers (WaveletLayers.h).
 //
 // One smoothing step gives every interior pixel (50 v + 6 x its eight neighbours) / 98: the
-// nine products summed in single precision in the kernel's row order (each step computed in
-// double and rounded), then divided; the outermost rows and columns keep their values. Then
+// nine products summed in single precision in the kernel's row order (each step s + k x v
+// rounded once, SharpenLanes.h), then divided; the outermost rows and columns keep their values.
+// Then
 //     c1 = image smoothed, w1 = image - c1, c(k) = c(k-1) smoothed, w(k) = c(k-1) - c(k).
 // A colour image is split in red, green and blue and its layers converted to Y, U, V.
 //

@@ -1,7 +1,7 @@
 """The sharpening kernels against an independent numpy model of the same arithmetic: the box
 blur's running sums, the unsharp step, the twelve 5 x 5 kernels and the wavelet split and
 recombination, bit for bit, on planes small enough to show edges and large enough to run on both
-cores; with the kernels built for each instruction set."""
+cores; with each instruction set the processor has."""
 
 import struct
 import subprocess
@@ -13,20 +13,21 @@ except ImportError:
     print("numpy is missing: skipped")
     sys.exit(77)
 
-DRIVERS = sys.argv[1:]
+DRIVER = sys.argv[1]
 f32, f64 = np.float32, np.float64
 rng = np.random.default_rng(12)
 
 
-def run(driver, plane, jobs):
-    """Runs the jobs [(argument, planes it gives)] on plane; their outputs in turn."""
+def run(driver, lanes, plane, jobs):
+    """Runs the jobs [(argument, planes it gives)] on plane with an instruction set; their
+    outputs in turn, or None when the processor lacks that set."""
     h, w = plane.shape[:2]
     ch = 1 if plane.ndim == 2 else plane.shape[2]
     data = struct.pack("<3i", w, h, ch) + plane.astype("<f4").tobytes()
-    done = subprocess.run([driver] + [a for a, _ in jobs], input=data, capture_output=True)
+    done = subprocess.run([driver, lanes] + [a for a, _ in jobs], input=data, capture_output=True)
     if done.returncode == 77:
         return None
-    assert done.returncode == 0, done.stderr
+    assert done.returncode == 0, (done.returncode, done.stderr)
     values = np.frombuffer(done.stdout, dtype="<f4")
     out, at = [], 0
     for _, count in jobs:
@@ -38,6 +39,24 @@ def run(driver, plane, jobs):
 
 def rounded(x):
     return x.astype(f32)
+
+
+def fused(v, k, w):
+    """v + k * w rounded once to single precision, as a fused multiply-add gives it. The product
+    of two singles is exact in double, and two-sum gives the exact sum as hi + lo; rounding hi
+    to single is right except where hi lies halfway between two singles and lo says on which
+    side the exact sum is."""
+    a = np.asarray(v, f32).astype(f64)
+    p = np.asarray(k, f64) * np.asarray(w, f32).astype(f64)
+    hi = a + p
+    b = hi - a
+    lo = (a - (hi - b)) + (p - b)
+    r = hi.astype(f32)
+    d = hi - r.astype(f64)
+    other = np.nextafter(r, np.where(d > 0, np.inf, -np.inf).astype(f32))
+    halfway = (d != 0) & (np.abs(d) * 2 == np.abs(other.astype(f64) - r.astype(f64)))
+    beyond = halfway & (lo != 0) & (np.sign(lo) == np.sign(d))
+    return np.where(beyond, other, r)
 
 
 def running_means(p, r):
@@ -86,7 +105,7 @@ def convolve(p, index):
     s = np.zeros(p.shape, f32)
     for r in range(5):
         for c in range(5):
-            s = rounded(s.astype(f64) + k[r, c] * pad[r:r + h, c:c + w].astype(f64))
+            s = fused(s, k[r, c], pad[r:r + h, c:c + w])
     return s / f32(divisor)
 
 
@@ -99,7 +118,7 @@ def smooth(p):
     for r in range(3):
         for c in range(3):
             weight = 50.0 if r == 1 and c == 1 else 6.0
-            s = rounded(s.astype(f64) + weight * p[r:r + h - 2, c:c + w - 2].astype(f64))
+            s = fused(s, weight, p[r:r + h - 2, c:c + w - 2])
     out[1:-1, 1:-1] = s / f32(98)
     return out
 
@@ -126,7 +145,7 @@ def split(p):
 def recombine(c1, details, scales):
     total = np.zeros(c1.shape, f64)
     for w, s in zip(details, scales):
-        total = total + rounded(w.astype(f64) * s + c1.astype(f64)).astype(f64)
+        total = total + fused(c1, s, w).astype(f64)
     return rounded(total / 5.0)
 
 
@@ -178,13 +197,13 @@ def main():
     ok, ran = True, 0
     for name, p, jobs in cases():
         wanted = [(a, np.ascontiguousarray(x, dtype=f32).ravel()) for a, x in jobs]
-        for driver in DRIVERS:
-            got = run(driver, p, [(a, x.size) for a, x in wanted])
+        for lanes in ("base", "avx2", "avx512"):
+            got = run(DRIVER, lanes, p, [(a, x.size) for a, x in wanted])
             if got is None:
                 continue  # the processor lacks that instruction set
             ran += 1
             for (a, want), g in zip(wanted, got):
-                ok &= same(f"{a} {name} ({driver.rsplit('/', 1)[-1]})", g, want)
+                ok &= same(f"{a} {name} ({lanes})", g, want)
     print(f"{ran} runs, " + ("all equal" if ok else "differences found"))
     return 0 if ok else 1
 

@@ -8,11 +8,12 @@
 //     filter:K                the filtered plane (every channel)
 //     split:S1:S2:S3:S4:S5    c1, w1 .. w5 (colour: Y, U, V of c1, then Y of w1 .. w5), then
 //                             the recombination with those factors
-// Built once with the kernels' instruction-set clones and once per instruction set alone; a
-// build for an instruction set the processor lacks exits with 77.
+// The first argument names the instruction set to run them with (base, avx2, avx512); one the
+// processor lacks exits with 77.
 
 #include "sharpen/BoxBlur.h"
 #include "sharpen/ConvFilter.h"
+#include "sharpen/SharpenLanes.h"
 #include "sharpen/Unsharp.h"
 #include "sharpen/WaveletLayers.h"
 #include "sharpen/WaveletSplit.h"
@@ -38,20 +39,20 @@ std::vector<std::string> Fields(const std::string& arg) {
     return fields;
 }
 
-bool ProcessorHasIt() {
-#if defined(ZV_KERNELS_ARCH_V4)
-    return __builtin_cpu_supports("x86-64-v4");
-#elif defined(ZV_KERNELS_ARCH_V3)
-    return __builtin_cpu_supports("x86-64-v3");
-#else
-    return true;
-#endif
+bool ChooseLanes(const std::string& name) {
+    using sharpen_lanes::TLanes;
+    const TLanes lanes = name == "avx512" ? TLanes::Avx512
+                         : name == "avx2" ? TLanes::Avx2
+                                          : TLanes::Base;
+    return sharpen_lanes::UseLanes(lanes);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!ProcessorHasIt())
+    if (argc < 2)
+        return 2;
+    if (!ChooseLanes(argv[1]))
         return 77;
     std::int32_t head[3];
     if (std::fread(head, sizeof head, 1, stdin) != 1)
@@ -61,7 +62,7 @@ int main(int argc, char** argv) {
     std::vector<float> in(pixels * channels);
     if (std::fread(in.data(), sizeof(float), in.size(), stdin) != in.size())
         return 2;
-    for (int a = 1; a < argc; ++a) {
+    for (int a = 2; a < argc; ++a) {
         const std::vector<std::string> f = Fields(argv[a]);
         const auto number = [&](std::size_t i) { return std::strtof(f.at(i).c_str(), nullptr); };
         if (f[0] == "blur" || f[0] == "unsharp") {
