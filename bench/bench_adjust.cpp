@@ -5,6 +5,7 @@
 #include "adjust/BriConThreads.h"
 #include "adjust/Gamma.h"
 #include "adjust/Statistics.h"
+#include "core/DataContainerUndo.h"
 #include "core/Parallel.h"
 #include "core/fimage.h"
 #include "core/platform/UiDispatcher.h"
@@ -84,11 +85,24 @@ void BM_PlaneToDisplayFloor(benchmark::State& state) {
     SetLabel(state);
 }
 
+// A window without a window: the document, an undo store, nothing shown.
+class TBenchHost : public TToolHost {
+public:
+    explicit TBenchHost(TFImage& image) : image_(image) {}
+    TFImage& Document() override { return image_; }
+    TDataContainerUndo& UndoStore() override { return undo_; }
+    void ReplaceDocument(std::unique_ptr<TFImage>, const std::string&, bool) override {}
+
+private:
+    TFImage& image_;
+    TDataContainerUndo undo_;
+};
+
 // The real preview thread: one parameter change, until its pass has been drawn.
 void BM_GammaPreviewPass(benchmark::State& state) {
     auto image = MakeImage(KindArg(state));
     TTestDispatcher dispatcher;
-    TAdjustHost host;
+    TBenchHost host(*image);
     TGammaSession session(GammaProtocol, dispatcher, host);
     session.Open(*image);
     float gamma = 1.5f;
@@ -139,7 +153,7 @@ void BM_PixelsToDisplayFloor(benchmark::State& state) {
 void BM_BriConPreviewPass(benchmark::State& state) {
     auto image = MakeImage(KindArg(state));
     TTestDispatcher dispatcher;
-    TAdjustHost host;
+    TBenchHost host(*image);
     TBriConSession session(dispatcher, host);
     session.Open(*image);
     int brightness = 10;

@@ -61,10 +61,9 @@ double ProcessCpuSeconds() {
     return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
-class TIterationClock : public TIterationControl {
+class TIterationClock : public TProgressSink {
 public:
-    bool TerminateRequested() override { return false; }
-    void IterationDone() override {
+    void Progress(double, const std::string&) override {
         stamps.push_back(std::chrono::steady_clock::now());
         cpu.push_back(ProcessCpuSeconds());
     }
@@ -85,7 +84,7 @@ void LucyRichardson(benchmark::State& state, int iterations) {
         auto psf = BuildPsf(PsfKind::Gaussian, side, side, 2.0f, 2.5f);
         TIterationClock clock;
         state.ResumeTiming();
-        LucyRichardsonIterate(data, *psf, iterations, true, &clock);
+        LucyRichardsonIterate(data, *psf, iterations, true, TProgress(&clock));
         benchmark::DoNotOptimize(data.Data());
         steady += std::chrono::duration<double>(clock.stamps.back() - clock.stamps.front()).count();
         steadyCpu += clock.cpu.back() - clock.cpu.front();
@@ -183,7 +182,7 @@ void WholeRun(benchmark::State& state, TFImage& image, int iterations) {
     params.Iterations = iterations;
     params.Sigma = 2;
     for (auto _ : state)
-        DeconvolveImage(image, TDeconvMethod::LucyRichardson, params, nullptr);
+        DeconvolveImage(image, TDeconvMethod::LucyRichardson, params);
     rusage after{};
     getrusage(RUSAGE_SELF, &after);
     state.counters["peak_rss_MiB"] = static_cast<double>(after.ru_maxrss) / 1024.0;

@@ -48,7 +48,7 @@ void Run(benchmark::State& state, bool colour, int newSide) {
         TFImage image;
         image.AdoptBitmap(FreeImage_Clone(source.PixelBitmap), source.IsHighPrecisionGrey);
         state.ResumeTiming();
-        if (ResizeImage(image, method, newSide, newSide, nullptr) < 0)
+        if (!ResizeImage(image, method, newSide, newSide, nullptr).Ok())
             state.SkipWithError("resize failed");
         benchmark::DoNotOptimize(image.DisplayBitmap.Bits());
     }

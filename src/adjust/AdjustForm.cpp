@@ -1,10 +1,12 @@
 #include "adjust/AdjustForm.h"
 
+#include "core/fimage.h"
+
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QPushButton>
 
-TAdjustForm::TAdjustForm(QWidget* parent) : QDialog(parent) {}
+TAdjustForm::TAdjustForm(const TToolInfo& tool, QWidget* parent) : QDialog(parent), tool_(tool) {}
 
 TAdjustForm::~TAdjustForm() = default;
 
@@ -43,14 +45,17 @@ void TAdjustForm::DisableWhileBusy(std::initializer_list<QWidget*> widgets) {
     busyDisabled_.insert(busyDisabled_.end(), widgets);
 }
 
-void TAdjustForm::SetDocument(TFImage* image, TUiDispatcher* dispatcher,
-                              const TAdjustHooks& hooks) {
-    image_ = image;
-    hooks_ = hooks;
-    hooks_.Ok = [this] { accept(); };
+void TAdjustForm::SetHost(TToolHost* host) {
+    host_ = host;
     session_.reset();
-    if (dispatcher)
-        session_ = CreateSession(*dispatcher, hooks_);
+    if (host && host->Dispatcher()) {
+        session_ = CreateSession(*host->Dispatcher(), *host);
+        session_->Finished = [this](const TToolResult& result) { Applied(result); };
+    }
+}
+
+TFImage* TAdjustForm::Image() const {
+    return host_ ? &host_->Document() : nullptr;
 }
 
 bool TAdjustForm::PreviewChecked() const {
@@ -68,7 +73,7 @@ void TAdjustForm::FormShow() {
 }
 
 bool TAdjustForm::OpenSession() {
-    return session_ && image_ && session_->Open(*image_);
+    return session_ && host_ && session_->Open(host_->Document());
 }
 
 void TAdjustForm::EnableControls(bool enabled) {
@@ -84,8 +89,19 @@ void TAdjustForm::btnOKClick() {
         return;
     }
     EnableControls(false);
-    if (!Apply())
-        EnableControls(true);
+    const TToolResult started = Apply();
+    if (!started.Ok())
+        Applied(started);
+}
+
+void TAdjustForm::Applied(const TToolResult& result) {
+    if (result.Ok()) {
+        accept();
+        return;
+    }
+    // Nothing was written back: the dialog stays with its preview for another try.
+    EnableControls(true);
+    ReportResult(result, tool_.Name);
 }
 
 void TAdjustForm::done(int result) {

@@ -1,9 +1,12 @@
 #pragma once
 // The shell the tonal dialogs share: Preview, Reset, OK and Cancel, the session over the
-// document, the apply and the refusal to close while it runs. A tool's dialog builds its
-// controls, says which of them go grey during the apply and hands over its parameters.
+// document, the apply and the refusal to close while it runs; an apply that failed leaves the
+// dialog open and says why. A tool's dialog builds its controls, says which of them go grey
+// during the apply and hands over its parameters.
 
 #include "adjust/AdjustSession.h"
+#include "core/ToolInfo.h"
+#include "ui/ToolWindow.h"
 
 #include <QDialog>
 
@@ -19,14 +22,15 @@ class TAdjustForm : public QDialog {
 public:
     ~TAdjustForm() override;
 
-    // The document of the next showing; hooks: repaint, progress, undo, display mode, re-fit.
-    void SetDocument(TFImage* image, TUiDispatcher* dispatcher, const TAdjustHooks& hooks);
+    // The window that holds the document; each showing works on its document of the moment.
+    // Without a dispatcher there is no session (OK then only closes).
+    void SetHost(TToolHost* host);
 
 public slots:
     void done(int result) override; // refused while an apply runs
 
 protected:
-    explicit TAdjustForm(QWidget* parent);
+    TAdjustForm(const TToolInfo& tool, QWidget* parent);
 
     // A Reset button placed among the tool's controls; without one the button row gets it.
     QPushButton* MakeResetButton(QWidget* parent);
@@ -44,21 +48,25 @@ protected:
     virtual void UpdatePreview() = 0;
 
     virtual std::unique_ptr<TAdjustSession> CreateSession(TUiDispatcher& dispatcher,
-                                                          TAdjustHost& host) = 0;
-    // false when the apply could not start.
-    virtual bool Apply() = 0;
+                                                          TToolHost& host) = 0;
+    // Done when the worker runs; otherwise why it could not start.
+    virtual TToolResult Apply() = 0;
 
     QPushButton* ResetButton() const { return btnReset_; }
-    TFImage* Image() const { return image_; }
+    // The document of this showing (null without a host).
+    TFImage* Image() const;
+    TToolHost* Host() const { return host_; }
     TAdjustSession* BaseSession() const { return session_.get(); }
     bool PreviewChecked() const;
 
 private:
     void btnOKClick();
     void EnableControls(bool enabled);
+    // The apply ended: done closes with OK; a failure is shown and the dialog stays.
+    void Applied(const TToolResult& result);
 
-    TFImage* image_ = nullptr;
-    TAdjustHooks hooks_;
+    const TToolInfo& tool_;
+    TToolHost* host_ = nullptr;
     std::unique_ptr<TAdjustSession> session_;
     std::vector<QWidget*> busyDisabled_;
     QCheckBox* chkPreview_ = nullptr;
@@ -76,19 +84,26 @@ public:
     virtual TParams Params() const = 0;
 
 protected:
-    TAdjustToolForm(const TAdjustProtocol& protocol, QWidget* parent)
-        : TAdjustForm(parent), protocol_(protocol) {}
+    TAdjustToolForm(const TToolInfo& tool, const TAdjustProtocol& protocol, QWidget* parent)
+        : TAdjustForm(tool, parent), protocol_(protocol) {}
 
     std::unique_ptr<TAdjustSession> CreateSession(TUiDispatcher& dispatcher,
-                                                  TAdjustHost& host) override {
+                                                  TToolHost& host) override {
         return std::make_unique<TSession>(protocol_, dispatcher, host);
     }
     void UpdatePreview() override {
         if (TSession* session = Session())
             session->UpdatePreview(Params(), PreviewChecked());
     }
-    bool Apply() override { return Session()->Apply(Params()); }
+    TToolResult Apply() override { return Session()->Apply(Params()); }
 
 private:
     const TAdjustProtocol& protocol_;
 };
+
+// The factory of a tonal dialog: created once, shown modally on the host's document.
+template <class TForm> TToolWindow CreateAdjustWindow(TToolHost& host, QWidget* parent) {
+    auto* form = new TForm(parent);
+    form->SetHost(&host);
+    return {form, [form] { form->exec(); }};
+}

@@ -3,7 +3,7 @@
 #include "core/fimage.h"
 
 TAdjustSession::TAdjustSession(const TAdjustProtocol& protocol, TUiDispatcher& dispatcher,
-                               TAdjustHost& host)
+                               TToolHost& host)
     : protocol_(protocol), dispatcher_(dispatcher), host_(host) {}
 
 TAdjustSession::~TAdjustSession() {
@@ -11,11 +11,7 @@ TAdjustSession::~TAdjustSession() {
 }
 
 void TAdjustSession::ReleaseThreads() {
-    if (preview_)
-        preview_->Stop();
-    if (worker_)
-        worker_->Stop();
-    preview_.reset();
+    preview_.reset(); // each pointer stops and joins its thread
     worker_.reset();
 }
 
@@ -36,7 +32,7 @@ bool TAdjustSession::Open(TFImage& image) {
         return false;
     }
     image_ = &image;
-    preview_->RepaintCallback = [this] { host_.RepaintImageView(); };
+    preview_->RepaintCallback = [this] { host_.RepaintView(); };
     preview_->Connect(*this, protocol_.PreviewPassDone, protocol_.PreviewEnded, *previewEvent_,
                       image.DisplayBitmap);
     CopyImageToPlanes(image, preview_->Planes());
@@ -51,19 +47,17 @@ void TAdjustSession::StartPreviewPass() {
     previewEvent_->Set();
 }
 
-bool TAdjustSession::StartWorker(std::unique_ptr<TAdjustWorkerThreadBase> worker) {
+TToolResult TAdjustSession::StartWorker(TThreadPtr<TAdjustWorkerThreadBase> worker) {
     if (!IsOpen() || busy_)
-        return false;
+        return TToolResult::Failed(TFailure::Internal, "an apply is running already");
+    worker->Connect(*this, protocol_.WorkComputed, protocol_.WorkFinished, *doneEvent_);
+    worker->ReportTo(&host_.ProgressPanel());
+    CopyImageToPlanes(*image_, worker->Planes());
+    worker->Resume(); // may throw when no thread can be had; nothing has changed then
     worker_ = std::move(worker);
-    worker_->Connect(*this, protocol_.WorkComputed, protocol_.WorkFinished, *doneEvent_);
-    worker_->ProgressCallback = [this](int percent) {
-        host_.ShowProgress(std::to_string(percent) + "%");
-    };
-    CopyImageToPlanes(*image_, worker_->Planes());
-    host_.TakeUndoSnapshot(*image_);
+    host_.UndoSave();
     busy_ = true;
-    worker_->Resume();
-    return true;
+    return TToolResult::Done();
 }
 
 void TAdjustSession::HandleMessage(int message, std::uint64_t threadId) {
@@ -78,16 +72,21 @@ void TAdjustSession::HandleMessage(int message, std::uint64_t threadId) {
         if (!worker_ || worker_->ThreadId() != threadId || !busy_)
             return;
         busy_ = false;
-        // A skipped mapping leaves the image exactly as it was: no trip through the clamps.
-        if (!worker_->Skipped())
+        // A skipped mapping leaves the image exactly as it was: no trip through the clamps; a
+        // failed one leaves it too.
+        if (!worker_->Skipped() && worker_->Result().Ok())
             CopyPlanesToImage(*image_, worker_->Planes());
         doneEvent_->Set();
     } else if (message == protocol_.WorkFinished) {
         if (!worker_ || worker_->ThreadId() != threadId)
             return;
         worker_->WaitFor();
+        const TToolResult result = worker_->Result();
         worker_.reset();
-        host_.CloseWithOk();
+        if (!result.Ok())
+            host_.ProgressPanel().Done();
+        if (Finished)
+            Finished(result);
     }
     // PreviewEnded is posted and ignored.
 }
@@ -103,9 +102,10 @@ void TAdjustSession::Close(bool accepted) {
         host_.ResetDisplayMode();
     }
     image.RefreshDisplay();
-    host_.RefitImageView();
+    host_.ResizeView();
+    host_.RepaintView();
     doneEvent_.reset();
     previewEvent_.reset();
     image_ = nullptr;
-    host_.ShowProgress("");
+    host_.ProgressPanel().Done();
 }

@@ -2,16 +2,19 @@
 // The dialog side of an adjustment tool, free of any toolkit: it owns the two events and the
 // threads, and runs opening, preview updates, apply, write-back and closing. The Qt form reads
 // its controls into the tool's parameters and calls these; the main window's part (repaint,
-// progress panel, undo, display-mode window) comes in through TAdjustHost.
+// progress panel, undo, display-mode window) comes in through TToolHost.
 //
 //     Open(image)              when the dialog shows; then UpdatePreview(params, previewChecked)
 //     UpdatePreview(...)       on every parameter change, Reset and the Preview box
 //     Apply(params)            on OK; the session then writes back when WorkComputed arrives and
-//                              calls host.CloseWithOk() on WorkFinished
+//                              calls Finished(result) on WorkFinished: done closes the dialog
+//                              with OK, a failure (nothing written back) keeps it open
 //     CanClose()               false while an apply is running
 //     Close(accepted)          when the dialog closes, after OK or Cancel
 
 #include "adjust/AdjustThreads.h"
+#include "core/ToolHost.h"
+#include "core/ToolResult.h"
 #include "core/platform/Event.h"
 #include "core/platform/UiDispatcher.h"
 
@@ -32,54 +35,14 @@ struct TAdjustProtocol {
     int WorkFinished;
 };
 
-// What the application does for a session; every call comes on the UI thread.
-class TAdjustHost {
-public:
-    virtual ~TAdjustHost() = default;
-    // Repaints the main window's image view (during and after preview passes).
-    virtual void RepaintImageView() {}
-    // The progress panel of the status bar: "<n>%", or "" when done.
-    virtual void ShowProgress(const std::string& /*text*/) {}
-    // The undo snapshot, taken just before the worker starts.
-    virtual void TakeUndoSnapshot(TFImage& /*image*/) {}
-    // The result has been written back: the dialog closes with OK.
-    virtual void CloseWithOk() {}
-    // After an accepted apply: the display-mode window goes to "Min and Max" without applying
-    // it, and recomputes.
-    virtual void ResetDisplayMode() {}
-    // The display was rebuilt: re-fit the image view to the image at the current zoom, refresh.
-    virtual void RefitImageView() {}
-};
-
-// A host made of callbacks: the dialog fills Ok, the main window's registration the rest.
-struct TAdjustHooks : TAdjustHost {
-    std::function<void()> Repaint, Ok, DisplayModeReset, Refit;
-    std::function<void(const std::string&)> Progress;
-    std::function<void(TFImage&)> Undo;
-    void RepaintImageView() override { Call(Repaint); }
-    void ShowProgress(const std::string& text) override {
-        if (Progress)
-            Progress(text);
-    }
-    void TakeUndoSnapshot(TFImage& image) override {
-        if (Undo)
-            Undo(image);
-    }
-    void CloseWithOk() override { Call(Ok); }
-    void ResetDisplayMode() override { Call(DisplayModeReset); }
-    void RefitImageView() override { Call(Refit); }
-
-private:
-    static void Call(const std::function<void()>& fn) {
-        if (fn)
-            fn();
-    }
-};
-
 class TAdjustSession : public TMessageTarget {
 public:
-    TAdjustSession(const TAdjustProtocol& protocol, TUiDispatcher& dispatcher, TAdjustHost& host);
+    TAdjustSession(const TAdjustProtocol& protocol, TUiDispatcher& dispatcher, TToolHost& host);
     ~TAdjustSession() override;
+
+    // Run on WorkFinished with the worker's result: done (the image holds it), or why nothing
+    // was written back.
+    std::function<void(const TToolResult&)> Finished;
 
     // Events, preview thread and its plane; false (nothing left open) when memory ran out.
     bool Open(TFImage& image);
@@ -98,12 +61,12 @@ public:
     TNamedEvent* PreviewEvent() const { return previewEvent_.get(); }
 
 protected:
-    virtual std::unique_ptr<TAdjustPreviewThreadBase>
+    virtual TThreadPtr<TAdjustPreviewThreadBase>
     CreatePreviewThread(const TAdjustImageInfo& info) = 0;
     // Sets the restart flag and the preview event.
     void StartPreviewPass();
     // Apply after the parameters are in the worker: planes, undo snapshot, Busy, resume.
-    bool StartWorker(std::unique_ptr<TAdjustWorkerThreadBase> worker);
+    TToolResult StartWorker(TThreadPtr<TAdjustWorkerThreadBase> worker);
     TUiDispatcher& Dispatcher() const { return dispatcher_; }
     const TAdjustImageInfo& Info() const { return info_; }
 
@@ -112,15 +75,15 @@ private:
 
     TAdjustProtocol protocol_;
     TUiDispatcher& dispatcher_;
-    TAdjustHost& host_;
+    TToolHost& host_;
     TFImage* image_ = nullptr;
     TAdjustImageInfo info_;
     bool busy_ = false;
     // The events outlive the threads that wait on them (members go in reverse order).
     std::unique_ptr<TNamedEvent> doneEvent_;
     std::unique_ptr<TNamedEvent> previewEvent_;
-    std::unique_ptr<TAdjustPreviewThreadBase> preview_;
-    std::unique_ptr<TAdjustWorkerThreadBase> worker_;
+    TThreadPtr<TAdjustPreviewThreadBase> preview_;
+    TThreadPtr<TAdjustWorkerThreadBase> worker_;
 };
 
 // The session of one tool: TTool gives TParams and BuildPass (AdjustPass.h).
@@ -139,22 +102,23 @@ public:
         preview->SetParameters(params);
         StartPreviewPass();
     }
-    // false when the worker could not be created (no memory); the dialog stays as it was.
-    bool Apply(const TParams& params) {
+    // Done when the worker runs; a failure (no memory for its plane) leaves the dialog as it
+    // was.
+    TToolResult Apply(const TParams& params) {
         if (!IsOpen() || Busy())
-            return false;
+            return TToolResult::Failed(TFailure::Internal, "an apply is running already");
         try {
-            auto worker = std::make_unique<TWorker>(Info(), Dispatcher());
+            auto worker = MakeThread<TWorker>(Info(), Dispatcher());
             worker->Params = params;
             return StartWorker(std::move(worker));
         } catch (...) {
-            return false;
+            return TToolResult::FromException(std::current_exception());
         }
     }
 
 protected:
-    std::unique_ptr<TAdjustPreviewThreadBase>
+    TThreadPtr<TAdjustPreviewThreadBase>
     CreatePreviewThread(const TAdjustImageInfo& info) override {
-        return std::make_unique<TPreview>(info, Dispatcher());
+        return MakeThread<TPreview>(info, Dispatcher());
     }
 };

@@ -22,11 +22,6 @@ template <class Fn> void ForRows(bool parallel, int first, int end, Fn fn) {
         end - first, [&](int a, int b) { fn(first + a, first + b); }, 32);
 }
 
-bool ProcessedKind(TImageKind kind) {
-    return kind == TImageKind::RGB24 || kind == TImageKind::RGB48 || kind == TImageKind::Grey16 ||
-           kind == TImageKind::GreyFloat;
-}
-
 } // namespace
 
 TAdjustImageInfo TAdjustImageInfo::Of(const TFImage& image) {
@@ -63,19 +58,13 @@ int ApplyPassToPlanes(const TAdjustPass& pass, TAdjustPlanes& planes,
 
 // ---- preview thread ----
 
-TAdjustPreviewThreadBase::TAdjustPreviewThreadBase(const TAdjustImageInfo& info,
+TAdjustPreviewThreadBase::TAdjustPreviewThreadBase(TThreadKey key, const TAdjustImageInfo& info,
                                                    TUiDispatcher& dispatcher)
-    : TEngineThread(&dispatcher), info_(info), planes_(info.Width, info.Grey, info.Height) {}
+    : TEngineThread(key, &dispatcher), info_(info), planes_(info.Width, info.Grey, info.Height) {}
 
-TAdjustPreviewThreadBase::~TAdjustPreviewThreadBase() {
-    Stop();
-}
-
-void TAdjustPreviewThreadBase::Stop() {
-    Terminate();
+void TAdjustPreviewThreadBase::WakeForStop() {
     if (previewEvent_)
         previewEvent_->Set();
-    WaitFor();
 }
 
 void TAdjustPreviewThreadBase::Connect(TMessageTarget& dialog, int passDoneMessage,
@@ -150,19 +139,13 @@ void TAdjustPreviewThreadBase::RunPass() {
 
 // ---- worker ----
 
-TAdjustWorkerThreadBase::TAdjustWorkerThreadBase(const TAdjustImageInfo& info,
+TAdjustWorkerThreadBase::TAdjustWorkerThreadBase(TThreadKey key, const TAdjustImageInfo& info,
                                                  TUiDispatcher& dispatcher)
-    : TEngineThread(&dispatcher), info_(info), planes_(info.Width, info.Grey, info.Height) {}
+    : TEngineThread(key, &dispatcher), info_(info), planes_(info.Width, info.Grey, info.Height) {}
 
-TAdjustWorkerThreadBase::~TAdjustWorkerThreadBase() {
-    Stop();
-}
-
-void TAdjustWorkerThreadBase::Stop() {
-    Terminate();
+void TAdjustWorkerThreadBase::WakeForStop() {
     if (doneEvent_)
         doneEvent_->Set();
-    WaitFor();
 }
 
 void TAdjustWorkerThreadBase::Connect(TMessageTarget& dialog, int computedMessage,
@@ -182,26 +165,30 @@ int RowIndexProgress(int rowsDone, int height) {
 }
 
 void TAdjustWorkerThreadBase::Execute() {
+    const TProgress progress = UiProgress(sink_);
     try {
         std::unique_ptr<TAdjustPass> pass = BuildPass();
         if (!pass || pass->Identity()) {
             skipped_.store(true);
         } else {
             int shown = -1;
-            ApplyPassToPlanes(*pass, planes_, [&](int rowsDone) {
-                const int progress = ProgressAfter(rowsDone);
-                progress_.store(progress);
-                const int tenth = progress - progress % 10;
+            const int mapped = ApplyPassToPlanes(*pass, planes_, [&](int rowsDone) {
+                const int percent = ProgressAfter(rowsDone);
+                progress_.store(percent);
+                const int tenth = percent - percent % 10;
                 if (tenth > shown) {
                     shown = tenth;
-                    if (ProgressCallback)
-                        Synchronize([&] { ProgressCallback(tenth); });
+                    progress.Report(percent / 100.0, PercentText(tenth));
                 }
-                return !Terminated();
+                return !progress.Cancelled();
             });
+            if (mapped < planes_.Height)
+                result_ = TToolResult::Cancelled();
         }
     } catch (...) {
-        // Rows not reached keep the image's values; they are written back all the same.
+        // A mapping that stopped half way is no result: the dialog keeps the image as it was
+        // and says why.
+        result_ = TToolResult::FromException(std::current_exception());
     }
     Dispatcher()->Post(*dialog_, computedMessage_, ThreadId());
     doneEvent_->Wait();
@@ -210,11 +197,11 @@ void TAdjustWorkerThreadBase::Execute() {
 
 // ---- the whole apply on the calling thread ----
 
-int ApplyAdjustment(
+TToolResult ApplyAdjustment(
     TFImage& image,
     const std::function<std::unique_ptr<TAdjustPass>(const TAdjustImageInfo&)>& buildPass) {
-    if (image.Empty() || !ProcessedKind(image.Kind()))
-        return -1;
+    if (image.Empty() || !IsProcessedKind(image.Kind()))
+        return TToolResult::Unsupported(ProcessedKindsText, KindName(image.Kind()));
     try {
         const TAdjustImageInfo info = TAdjustImageInfo::Of(image);
         TAdjustPlanes planes(info.Width, info.Grey, info.Height);
@@ -226,8 +213,8 @@ int ApplyAdjustment(
         }
         image.ComputeDataRange();
         image.RefreshDisplay();
-        return 0;
+        return TToolResult::Done();
     } catch (...) {
-        return -1;
+        return TToolResult::FromException(std::current_exception());
     }
 }

@@ -5,14 +5,16 @@
 // - the preview thread waits for the preview event, renders a pass into the display bitmap (rows
 //   in blocks of 500, each block split over the cores, the restart flag polled per row), posts
 //   PreviewPassDone and repaints synchronously; it repaints every 500 rows and at each restart;
-// - the worker maps the whole plane once, reporting progress in steps of ten percent through a
-//   synchronous call, posts WorkComputed, waits for the done event (the dialog copies the plane
-//   back meanwhile) and posts WorkFinished.
+// - the worker maps the whole plane once, reporting progress in steps of ten percent on the
+//   user-interface thread, posts WorkComputed, waits for the done event (the dialog copies the
+//   plane back meanwhile) and posts WorkFinished. Its Result says whether the mapping ran to
+//   the end; a failed one must not be written back.
 //
 // Message numbers and events come from the dialog (AdjustSession.h).
 
 #include "adjust/AdjustPass.h"
 #include "adjust/ImagePlanes.h"
+#include "core/ToolResult.h"
 #include "core/platform/EngineThread.h"
 
 #include <atomic>
@@ -36,8 +38,8 @@ public:
     static constexpr int RepaintRows = 500;
 
     // Allocates the plane (std::bad_alloc when there is no memory); created suspended.
-    TAdjustPreviewThreadBase(const TAdjustImageInfo& info, TUiDispatcher& dispatcher);
-    ~TAdjustPreviewThreadBase() override;
+    TAdjustPreviewThreadBase(TThreadKey key, const TAdjustImageInfo& info,
+                             TUiDispatcher& dispatcher);
 
     // Where the thread draws and reports; set before Resume.
     void Connect(TMessageTarget& dialog, int passDoneMessage, int endedMessage,
@@ -51,10 +53,6 @@ public:
     int Height() const { return info_.Height; }
     bool Grey() const { return info_.Grey; }
 
-    // Raises the terminate flag, wakes the thread and waits for its end (serving its synchronous
-    // calls). Derived classes call it in their destructors, before their own members go.
-    void Stop();
-
     void RequestRestart() { restart_.store(true); }
     bool RestartRequested() const { return restart_.load(); }
     // Passes run to their end (restarts included), for tests and diagnostics.
@@ -64,6 +62,7 @@ protected:
     // The pass for the parameters as they are now (null: nothing to draw).
     virtual std::unique_ptr<TAdjustPass> BuildPass() = 0;
     void Execute() override;
+    void WakeForStop() override; // the preview event
 
 private:
     void RunPass();
@@ -83,28 +82,30 @@ private:
 
 class TAdjustWorkerThreadBase : public TEngineThread {
 public:
-    TAdjustWorkerThreadBase(const TAdjustImageInfo& info, TUiDispatcher& dispatcher);
-    ~TAdjustWorkerThreadBase() override;
+    TAdjustWorkerThreadBase(TThreadKey key, const TAdjustImageInfo& info,
+                            TUiDispatcher& dispatcher);
 
     void Connect(TMessageTarget& dialog, int computedMessage, int finishedMessage,
                  TNamedEvent& doneEvent);
-    // Run on the UI thread (and waited for) with the percentage whenever it reaches a new
-    // multiple of ten.
-    std::function<void(int)> ProgressCallback;
+    // Where "<n>%" goes whenever the percentage reaches a new multiple of ten (on the UI
+    // thread, waited for). Set before Resume.
+    void ReportTo(TProgressSink* sink) { sink_ = sink; }
 
     TAdjustPlanes& Planes() { return planes_; }
     const TAdjustImageInfo& Info() const { return info_; }
     // The mapping was undefined: the plane still holds the image and must not be written back.
     bool Skipped() const { return skipped_.load(); }
-    // As the preview thread's Stop; the done event is set so that a waiting worker ends.
-    void Stop();
     int Progress() const { return progress_.load(); }
+    // Done, or why the mapping stopped early (then the plane must not be written back). Read
+    // after WorkComputed.
+    const TToolResult& Result() const { return result_; }
 
 protected:
     virtual std::unique_ptr<TAdjustPass> BuildPass() = 0;
     // Percentage after rowsDone rows; the tools differ in which row count they report.
     virtual int ProgressAfter(int rowsDone) const;
     void Execute() override;
+    void WakeForStop() override; // the done event
 
 private:
     TAdjustImageInfo info_;
@@ -113,8 +114,10 @@ private:
     int computedMessage_ = 0;
     int finishedMessage_ = 0;
     TNamedEvent* doneEvent_ = nullptr;
+    TProgressSink* sink_ = nullptr;
     std::atomic<bool> skipped_{false};
     std::atomic<int> progress_{0};
+    TToolResult result_;
 };
 
 // A tool's preview thread: parameters are written by the dialog at any time and taken by the
@@ -123,7 +126,6 @@ template <class TTool> class TAdjustPreviewThread : public TAdjustPreviewThreadB
 public:
     using TParams = typename TTool::TParams;
     using TAdjustPreviewThreadBase::TAdjustPreviewThreadBase;
-    ~TAdjustPreviewThread() override { Stop(); }
     void SetParameters(const TParams& params) {
         std::lock_guard lock(mutex_);
         params_ = params;
@@ -148,7 +150,6 @@ template <class TTool> class TAdjustWorkerThread : public TAdjustWorkerThreadBas
 public:
     using TParams = typename TTool::TParams;
     using TAdjustWorkerThreadBase::TAdjustWorkerThreadBase;
-    ~TAdjustWorkerThread() override { Stop(); }
     TParams Params{};
 
 protected:
@@ -171,11 +172,13 @@ protected:
 
 // The whole apply of a tool on the calling thread, as the dialog's OK does it: planes, pass,
 // clamped write-back (skipped when the mapping is undefined), data range. The batch commands use
-// it. 0, or -1 when the image is of a kind the tools do not process or memory ran out.
-int ApplyAdjustment(
+// it. Fails with UnsupportedKind for images the tools do not process and OutOfMemory when the
+// planes cannot be had; the image is then unchanged.
+TToolResult ApplyAdjustment(
     TFImage& image,
     const std::function<std::unique_ptr<TAdjustPass>(const TAdjustImageInfo&)>& buildPass);
-template <class TTool> int ApplyAdjustment(TFImage& image, const typename TTool::TParams& params) {
+template <class TTool>
+TToolResult ApplyAdjustment(TFImage& image, const typename TTool::TParams& params) {
     return ApplyAdjustment(
         image, [&](const TAdjustImageInfo& info) { return TTool::BuildPass(params, info); });
 }

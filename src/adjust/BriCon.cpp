@@ -10,6 +10,16 @@
 #include <cmath>
 #include <functional>
 
+const TParamInfo BriConParams[2] = {
+    {"brightness", "Bri", "Brightness", TParamType::Integer, -100, 100, 0, 1, 0, -100, 100, 1, 5,
+     true, " percent"},
+    {"contrast", "Con", "Contrast", TParamType::Integer, -100, 100, 0, 1, 0, -100, 100, 1, 5, true},
+};
+
+const TToolInfo BriConToolInfo = {
+    "acnProcessBriCon", "bricon", "brightness and contrast", "process.html#brightness-contrast", 0,
+    BriConParams,       2};
+
 float ContrastFactor(int contrast) {
     if (contrast >= 0)
         return static_cast<float>(1.0 + contrast / 10.0);
@@ -210,15 +220,18 @@ void ApplyBriConRows(const TBriConMapping& mapping, TFImage& image, int first, i
     }
 }
 
-int ApplyBriCon(TFImage& image, const TBriConParams& params) {
-    const TImageKind kind = image.Kind();
-    if (image.Empty() || (kind != TImageKind::RGB24 && kind != TImageKind::RGB48 &&
-                          kind != TImageKind::Grey16 && kind != TImageKind::GreyFloat))
-        return -1;
-    const TBriConMapping mapping(image, ImageMean(image), params);
-    ApplyBriConRows(mapping, image, 0, image.Height - 1);
+TToolResult ApplyBriCon(TFImage& image, const TBriConParams& params) {
+    if (image.Empty() || !IsProcessedKind(image.Kind()))
+        return TToolResult::Unsupported(ProcessedKindsText, KindName(image.Kind()));
+    try {
+        const TBriConMapping mapping(image, ImageMean(image), params);
+        ApplyBriConRows(mapping, image, 0, image.Height - 1);
+    } catch (...) {
+        // The table is built before any row changes; a failure later leaves rows mapped.
+        return TToolResult::FromException(std::current_exception());
+    }
     if (image.IsHighPrecisionGrey)
         image.ComputeDataRange();
     image.RefreshDisplay();
-    return 0;
+    return TToolResult::Done();
 }

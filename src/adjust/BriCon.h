@@ -7,6 +7,8 @@
 
 #include "core/GreyLevels.h"
 #include "core/ImageKind.h"
+#include "core/ToolInfo.h"
+#include "core/ToolResult.h"
 
 #include <cstdint>
 #include <functional>
@@ -20,6 +22,10 @@ struct TBriConParams {
     int Brightness = 0; // -100..100
     int Contrast = 0;   // -100..100
 };
+
+// Brightness and contrast: whole numbers -100..100 on sliders with number boxes.
+extern const TParamInfo BriConParams[2];
+extern const TToolInfo BriConToolInfo;
 
 // 1 + C / 10 for C >= 0, 1 - sqrt(-C) / 10 below, in single precision.
 float ContrastFactor(int contrast);
@@ -67,5 +73,5 @@ void ApplyBriConRows(const TBriConMapping& mapping, TFImage& image, int first, i
                      const std::function<bool(int)>& afterRow = {});
 
 // The whole apply on the calling thread (the batch command): mean, table, rows, and for grey
-// images the new data range. 0, or -1 for kinds the tool does not process.
-int ApplyBriCon(TFImage& image, const TBriConParams& params);
+// images the new data range. The result names an unsupported kind or a lack of memory.
+TToolResult ApplyBriCon(TFImage& image, const TBriConParams& params);

@@ -1,6 +1,7 @@
 #include "adjust/BriConForm.h"
 
-#include "core/Numeric.h"
+#include "core/fimage.h"
+#include "ui/ParamSlider.h"
 #include "ui/SpinEdit.h"
 #include "ui/TrackBar.h"
 
@@ -11,35 +12,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-TTrackBar* MakeSlider(QWidget* parent, const char* name) {
-    auto* slider = new TTrackBar(parent);
-    slider->setObjectName(name);
-    slider->setRange(-100, 100);
-    slider->setValue(0);
-    slider->SetFrequency(5);
-    return slider;
-}
-
-TSpinEdit* MakeBox(QWidget* parent, const char* name) {
-    auto* box = new TSpinEdit(parent);
-    box->setObjectName(name);
-    box->setRange(-100, 100);
-    box->setSingleStep(1);
-    box->setDecimals(0);
-    box->setValue(0);
-    return box;
-}
-
-} // namespace
-
 TfrmBriCon::TfrmBriCon(QWidget* parent) : QDialog(parent) {
     setWindowTitle("Brightness and Contrast");
-    trkBri_ = MakeSlider(this, "trkBri");
-    edtBri_ = MakeBox(this, "edtBri");
-    trkCon_ = MakeSlider(this, "trkCon");
-    edtCon_ = MakeBox(this, "edtCon");
+    bri_ = new TParamSlider(BriConParams[0], this);
+    con_ = new TParamSlider(BriConParams[1], this);
     chkPreview_ = new QCheckBox("Preview", this);
     chkPreview_->setObjectName("chkPreview");
     chkPreview_->setChecked(true);
@@ -52,12 +28,12 @@ TfrmBriCon::TfrmBriCon(QWidget* parent) : QDialog(parent) {
     btnCancel_->setObjectName("btnCancel");
 
     auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel("Brightness", this), 0, 0);
-    grid->addWidget(trkBri_, 0, 1);
-    grid->addWidget(edtBri_, 0, 2);
-    grid->addWidget(new QLabel("Contrast", this), 1, 0);
-    grid->addWidget(trkCon_, 1, 1);
-    grid->addWidget(edtCon_, 1, 2);
+    for (int r = 0; r < 2; ++r) {
+        TParamSlider* pair = r == 0 ? bri_ : con_;
+        grid->addWidget(pair->Label(), r, 0);
+        grid->addWidget(pair->Slider(), r, 1);
+        grid->addWidget(pair->Box(), r, 2);
+    }
     grid->setColumnStretch(1, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(chkPreview_);
@@ -70,10 +46,10 @@ TfrmBriCon::TfrmBriCon(QWidget* parent) : QDialog(parent) {
     layout->addLayout(buttons);
     setMinimumWidth(420);
 
-    connect(trkBri_, &QSlider::valueChanged, this, &TfrmBriCon::trkBriChange);
-    connect(edtBri_, &QDoubleSpinBox::valueChanged, this, &TfrmBriCon::edtBriChange);
-    connect(trkCon_, &QSlider::valueChanged, this, &TfrmBriCon::trkConChange);
-    connect(edtCon_, &QDoubleSpinBox::valueChanged, this, &TfrmBriCon::edtConChange);
+    // Brightness previews from its slider, contrast from its number box, which follows the
+    // slider.
+    connect(bri_, &TParamSlider::SliderChanged, this, &TfrmBriCon::trkBriChange);
+    connect(con_, &TParamSlider::BoxChanged, this, &TfrmBriCon::edtConChange);
     connect(chkPreview_, &QCheckBox::clicked, this, &TfrmBriCon::chkPreviewClick);
     connect(btnReset_, &QPushButton::clicked, this, &TfrmBriCon::btnResetClick);
     connect(btnOK_, &QPushButton::clicked, this, &TfrmBriCon::btnOKClick);
@@ -82,33 +58,30 @@ TfrmBriCon::TfrmBriCon(QWidget* parent) : QDialog(parent) {
 
 TfrmBriCon::~TfrmBriCon() = default;
 
-void TfrmBriCon::SetDocument(TFImage* image, TUiDispatcher* dispatcher, const TAdjustHooks& hooks) {
-    image_ = image;
-    hooks_ = hooks;
-    hooks_.Ok = [this] { accept(); };
-    // The end of each pass also repaints the sliders.
-    hooks_.Repaint = [this, repaint = hooks.Repaint] {
-        if (repaint)
-            repaint();
-        trkBri_->update();
-        trkCon_->update();
-    };
+void TfrmBriCon::SetHost(TToolHost* host) {
+    host_ = host;
     session_.reset();
-    if (dispatcher)
-        session_ = std::make_unique<TBriConSession>(*dispatcher, hooks_);
+    if (!host || !host->Dispatcher())
+        return;
+    session_ = std::make_unique<TBriConSession>(*host->Dispatcher(), *host);
+    // The end of each pass also repaints the sliders.
+    session_->PassEnded = [this] {
+        bri_->Slider()->update();
+        con_->Slider()->update();
+    };
 }
 
 TBriConParams TfrmBriCon::Params() const {
-    return {trkBri_->value(), trkCon_->value()};
+    return {bri_->Position(), con_->Position()};
 }
 
 void TfrmBriCon::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (!session_ || !image_)
+    if (!session_ || !host_)
         return;
-    session_->Open(*image_);
+    session_->Open(host_->Document());
     reentry_ = 0;
-    lastBrightness_ = trkBri_->value();
+    lastBrightness_ = bri_->Position();
     PreviewTrigger();
 }
 
@@ -119,26 +92,16 @@ void TfrmBriCon::PreviewTrigger() {
 
 void TfrmBriCon::trkBriChange() {
     // The same position again builds no tables.
-    if (trkBri_->value() == lastBrightness_)
+    if (bri_->Position() == lastBrightness_)
         return;
     if (++reentry_ > 1)
         return;
-    edtBri_->setValue(trkBri_->value());
     PreviewTrigger();
-    lastBrightness_ = trkBri_->value();
+    lastBrightness_ = bri_->Position();
     reentry_ = 0;
 }
 
-void TfrmBriCon::edtBriChange() {
-    trkBri_->setValue(static_cast<int>(RoundEven(edtBri_->value())));
-}
-
-void TfrmBriCon::trkConChange() {
-    edtCon_->setValue(trkCon_->value());
-}
-
 void TfrmBriCon::edtConChange() {
-    trkCon_->setValue(static_cast<int>(RoundEven(edtCon_->value())));
     PreviewTrigger();
 }
 
@@ -147,8 +110,8 @@ void TfrmBriCon::chkPreviewClick() {
 }
 
 void TfrmBriCon::btnResetClick() {
-    trkBri_->setValue(0);
-    trkCon_->setValue(0);
+    bri_->Slider()->setValue(0);
+    con_->Slider()->setValue(0);
     PreviewTrigger();
 }
 
@@ -157,12 +120,25 @@ void TfrmBriCon::btnOKClick() {
         reject();
         return;
     }
-    // Waits for the worker (serving its progress calls); the session then closes the dialog.
-    session_->Apply(Params());
+    // Waits for the worker (serving its progress calls). A failed apply is said and the dialog
+    // stays.
+    const TToolResult result = session_->Apply(Params());
+    if (result.Ok()) {
+        accept();
+        return;
+    }
+    ReportResult(result, BriConToolInfo.Name);
+    PreviewTrigger();
 }
 
 void TfrmBriCon::done(int result) {
     if (session_)
         session_->Close();
     QDialog::done(result);
+}
+
+TToolWindow CreateBriConWindow(TToolHost& host, QWidget* parent) {
+    auto* form = new TfrmBriCon(parent);
+    form->SetHost(&host);
+    return {form, [form] { form->exec(); }};
 }

@@ -3,6 +3,7 @@
 // brightness-and-contrast session.
 
 #include "adjust/BriConThreads.h"
+#include "ui/ToolWindow.h"
 
 #include <QDialog>
 
@@ -10,8 +11,7 @@
 
 class QCheckBox;
 class QPushButton;
-class TSpinEdit;
-class TTrackBar;
+class TParamSlider;
 
 class TfrmBriCon : public QDialog {
     Q_OBJECT
@@ -19,7 +19,8 @@ public:
     explicit TfrmBriCon(QWidget* parent = nullptr);
     ~TfrmBriCon() override;
 
-    void SetDocument(TFImage* image, TUiDispatcher* dispatcher, const TAdjustHooks& hooks);
+    // The window that holds the document; each showing works on its document of the moment.
+    void SetHost(TToolHost* host);
     TBriConParams Params() const;
     TBriConSession* Session() const { return session_.get(); }
 
@@ -31,8 +32,6 @@ protected:
 
 private slots:
     void trkBriChange();
-    void edtBriChange();
-    void trkConChange();
     void edtConChange();
     void chkPreviewClick();
     void btnResetClick();
@@ -41,15 +40,12 @@ private slots:
 private:
     void PreviewTrigger();
 
-    TFImage* image_ = nullptr;
-    TAdjustHooks hooks_;
+    TToolHost* host_ = nullptr;
     std::unique_ptr<TBriConSession> session_;
     int lastBrightness_ = 0;
     int reentry_ = 0;
-    TTrackBar* trkBri_;
-    TSpinEdit* edtBri_;
-    TTrackBar* trkCon_;
-    TSpinEdit* edtCon_;
+    TParamSlider* bri_;
+    TParamSlider* con_;
     QCheckBox* chkPreview_;
     QPushButton* btnReset_;
     QPushButton* btnOK_;

@@ -17,12 +17,8 @@ constexpr int PreviewBlockRows = 128;
 
 // ---- preview ----
 
-TUpdateThread::TUpdateThread(TFImage& image, TUiDispatcher& dispatcher)
-    : TEngineThread(&dispatcher), image_(image) {}
-
-TUpdateThread::~TUpdateThread() {
-    Stop();
-}
+TUpdateThread::TUpdateThread(TThreadKey key, TFImage& image, TUiDispatcher& dispatcher)
+    : TEngineThread(key, &dispatcher), image_(image) {}
 
 void TUpdateThread::Trigger(std::shared_ptr<const TBriConMapping> mapping, int firstRow,
                             int lastRow) {
@@ -37,13 +33,11 @@ void TUpdateThread::Trigger(std::shared_ptr<const TBriConMapping> mapping, int f
     wake_.notify_all();
 }
 
-void TUpdateThread::Stop() {
-    Terminate();
+void TUpdateThread::WakeForStop() {
     {
         std::lock_guard lock(mutex_); // orders the flag before a waiter's check
     }
     wake_.notify_all();
-    WaitFor();
 }
 
 std::shared_ptr<const TBriConMapping> TUpdateThread::Take() {
@@ -107,43 +101,42 @@ void TUpdateThread::RunPass() {
 
 // ---- worker ----
 
-TBriConThread::TBriConThread(TFImage& image, std::shared_ptr<const TBriConMapping> mapping,
-                             int firstRow, int lastRow, TUiDispatcher& dispatcher)
-    : TEngineThread(&dispatcher), image_(image), mapping_(std::move(mapping)), first_(firstRow),
-      last_(lastRow) {}
-
-TBriConThread::~TBriConThread() {
-    Terminate();
-    WaitFor();
-}
+TBriConThread::TBriConThread(TThreadKey key, TFImage& image,
+                             std::shared_ptr<const TBriConMapping> mapping, int firstRow,
+                             int lastRow, TUiDispatcher& dispatcher)
+    : TEngineThread(key, &dispatcher), image_(image), mapping_(std::move(mapping)),
+      first_(firstRow), last_(lastRow) {}
 
 void TBriConThread::Execute() {
+    const TProgress progress = UiProgress(sink_);
     int shown = -1;
     try {
         ApplyBriConRows(*mapping_, image_, first_, last_, [&](int row) {
             // A single row has no fraction to show: it is all done.
-            const int progress =
-                last_ <= 0 ? 100
-                           : static_cast<int>(RoundEven(static_cast<double>(row) / last_ * 100.0));
-            progress_.store(progress);
-            const int tenth = progress - progress % 10;
+            const double fraction = last_ <= 0 ? 1.0 : static_cast<double>(row) / last_;
+            const int percent = PercentOf(fraction);
+            progress_.store(percent);
+            const int tenth = percent - percent % 10;
             if (tenth > shown) {
                 shown = tenth;
-                if (ProgressCallback)
-                    Synchronize([&] { ProgressCallback(std::to_string(tenth) + "%"); });
+                progress.Report(fraction, PercentText(tenth));
             }
-            return !Terminated();
+            if (progress.Cancelled()) {
+                result_ = TToolResult::Cancelled();
+                return false;
+            }
+            return true;
         });
     } catch (...) {
         // Rows not reached keep their values.
+        result_ = TToolResult::FromException(std::current_exception());
     }
-    if (ProgressCallback)
-        Synchronize([&] { ProgressCallback(""); });
+    progress.Done();
 }
 
 // ---- dialog side ----
 
-TBriConSession::TBriConSession(TUiDispatcher& dispatcher, TAdjustHost& host)
+TBriConSession::TBriConSession(TUiDispatcher& dispatcher, TToolHost& host)
     : dispatcher_(dispatcher), host_(host) {}
 
 TBriConSession::~TBriConSession() {
@@ -163,8 +156,12 @@ void TBriConSession::Open(TFImage& image) {
 }
 
 void TBriConSession::StartPreview() {
-    preview_ = std::make_unique<TUpdateThread>(*image_, dispatcher_);
-    preview_->EndOfPassCallback = [this] { host_.RepaintImageView(); };
+    preview_ = MakeThread<TUpdateThread>(*image_, dispatcher_);
+    preview_->EndOfPassCallback = [this] {
+        host_.RepaintView();
+        if (PassEnded)
+            PassEnded();
+    };
     preview_->Resume();
 }
 
@@ -174,10 +171,9 @@ void TBriConSession::UpdatePreview(const TBriConParams& params, bool previewChec
     if (!previewChecked) {
         // Back to the image as it is, until Preview is checked again.
         if (preview_) {
-            preview_->Stop();
-            preview_.reset();
+            preview_.reset(); // stops and joins
             image_->RefreshDisplay();
-            host_.RepaintImageView();
+            host_.RepaintView();
         }
         return;
     }
@@ -194,32 +190,58 @@ void TBriConSession::EndPreview() {
     ++closing_;
     if (!preview_)
         return;
-    preview_->Stop();
-    preview_.reset();
+    preview_.reset(); // stops and joins
 }
 
-void TBriConSession::Apply(const TBriConParams& params) {
+TToolResult TBriConSession::Apply(const TBriConParams& params) {
     if (!image_)
-        return;
+        return TToolResult::Failed(TFailure::Internal, "no image");
     TFImage& image = *image_;
-    // The preview would read pixels while the worker rewrites them; the dialog closes after the
-    // apply anyway, so the preview ends here.
-    EndPreview();
-    host_.TakeUndoSnapshot(image);
-    auto mapping = std::make_shared<const TBriConMapping>(image, mean_, params);
-    ++tablesBuilt_;
-    {
-        TBriConThread worker(image, std::move(mapping), 0, image.Height - 1, dispatcher_);
-        worker.ProgressCallback = [this](const std::string& text) { host_.ShowProgress(text); };
-        worker.Resume();
-        worker.WaitFor();
+    TThreadPtr<TBriConThread> worker;
+    try {
+        auto mapping = std::make_shared<const TBriConMapping>(image, mean_, params);
+        ++tablesBuilt_;
+        worker =
+            MakeThread<TBriConThread>(image, std::move(mapping), 0, image.Height - 1, dispatcher_);
+    } catch (...) {
+        // No table: nothing has changed, and the preview goes on.
+        return TToolResult::FromException(std::current_exception());
     }
+    // The preview would read pixels while the worker rewrites them; the dialog closes after the
+    // apply, so the preview ends here.
+    EndPreview();
+    worker->ReportTo(&host_.ProgressPanel());
+    try {
+        worker->Resume();
+    } catch (...) {
+        // No thread to be had: nothing has changed; the dialog stays with its preview.
+        const TToolResult result = TToolResult::FromException(std::current_exception());
+        ResumePreview();
+        return result;
+    }
+    host_.UndoSave();
+    worker->WaitFor();
+    const TToolResult result = worker->Result();
+    worker.reset();
     if (image.IsHighPrecisionGrey) {
         image.ComputeDataRange();
         host_.ResetDisplayMode();
         image.RefreshDisplay();
     }
-    host_.CloseWithOk();
+    // After a failure the dialog stays open: the preview goes on over what the rows hold now,
+    // and Undo brings the image back.
+    if (!result.Ok())
+        ResumePreview();
+    return result;
+}
+
+void TBriConSession::ResumePreview() {
+    closing_ = 0;
+    try {
+        StartPreview();
+    } catch (...) {
+        // No thread: the dialog stays without a preview.
+    }
 }
 
 void TBriConSession::Close() {
@@ -227,6 +249,7 @@ void TBriConSession::Close() {
         return;
     EndPreview();
     image_->RefreshDisplay();
-    host_.RefitImageView();
+    host_.ResizeView();
+    host_.RepaintView();
     image_ = nullptr;
 }

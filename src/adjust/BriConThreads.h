@@ -4,8 +4,9 @@
 // is re-armed by handing it a new mapping, and OK waits for the worker on the UI thread (serving
 // its synchronous calls) instead of being told by messages.
 
-#include "adjust/AdjustSession.h"
 #include "adjust/BriCon.h"
+#include "core/ToolHost.h"
+#include "core/ToolResult.h"
 #include "core/platform/EngineThread.h"
 
 #include <atomic>
@@ -22,20 +23,19 @@ class TUiDispatcher;
 // progress at its first row. The view is repainted once per pass.
 class TUpdateThread : public TEngineThread {
 public:
-    TUpdateThread(TFImage& image, TUiDispatcher& dispatcher);
-    ~TUpdateThread() override;
+    TUpdateThread(TThreadKey key, TFImage& image, TUiDispatcher& dispatcher);
 
     // Run on the UI thread (and waited for) after each pass.
     std::function<void()> EndOfPassCallback;
 
     // Hands over the mapping and starts a pass, or restarts the one in progress.
     void Trigger(std::shared_ptr<const TBriConMapping> mapping, int firstRow, int lastRow);
-    // Ends the thread after at most the row in progress and waits for it.
-    void Stop();
     int PassesCompleted() const { return passes_.load(); }
 
 protected:
     void Execute() override;
+    // Stop ends the thread after at most the row in progress.
+    void WakeForStop() override;
 
 private:
     std::shared_ptr<const TBriConMapping> Take();
@@ -56,12 +56,14 @@ private:
 // index just done (100 for a one-row image).
 class TBriConThread : public TEngineThread {
 public:
-    TBriConThread(TFImage& image, std::shared_ptr<const TBriConMapping> mapping, int firstRow,
-                  int lastRow, TUiDispatcher& dispatcher);
-    ~TBriConThread() override;
-    // Run on the UI thread with "<n>%" at every new multiple of ten, and "" at the end.
-    std::function<void(const std::string&)> ProgressCallback;
+    TBriConThread(TThreadKey key, TFImage& image, std::shared_ptr<const TBriConMapping> mapping,
+                  int firstRow, int lastRow, TUiDispatcher& dispatcher);
+    // Gets "<n>%" at every new multiple of ten, and Done at the end, on the UI thread. Set
+    // before Resume.
+    void ReportTo(TProgressSink* sink) { sink_ = sink; }
     int Progress() const { return progress_.load(); }
+    // Done, or why the rows stopped early (rows not reached keep their values).
+    const TToolResult& Result() const { return result_; }
 
 protected:
     void Execute() override;
@@ -70,12 +72,14 @@ private:
     TFImage& image_;
     std::shared_ptr<const TBriConMapping> mapping_;
     int first_, last_;
+    TProgressSink* sink_ = nullptr;
     std::atomic<int> progress_{0};
+    TToolResult result_;
 };
 
 class TBriConSession {
 public:
-    TBriConSession(TUiDispatcher& dispatcher, TAdjustHost& host);
+    TBriConSession(TUiDispatcher& dispatcher, TToolHost& host);
     ~TBriConSession();
 
     // The mean and the preview thread; the dialog then calls UpdatePreview.
@@ -85,9 +89,12 @@ public:
     // The preview trigger: nothing while closing. Grey images are drawn with the stretch the
     // apply will leave. With Preview unchecked the preview ends and the image shows as it is.
     void UpdatePreview(const TBriConParams& params, bool previewChecked);
-    // Undo snapshot, worker, wait; for grey images the new data range and display mode; then
-    // host.CloseWithOk(). Returns when the image holds the result.
-    void Apply(const TBriConParams& params);
+    // Undo snapshot, worker, wait; for grey images the new data range and display mode.
+    // Returns when the image holds the result: done (the dialog closes with OK), or why the
+    // apply did not happen or stopped early.
+    TToolResult Apply(const TBriConParams& params);
+    // Run after each preview pass, besides the view's repaint (the dialog repaints its sliders).
+    std::function<void()> PassEnded;
     // Ends the preview thread and rebuilds the display.
     void Close();
 
@@ -98,14 +105,16 @@ public:
 private:
     void StartPreview();
     void EndPreview();
+    // After an apply that did not happen or failed: the preview again.
+    void ResumePreview();
 
     TUiDispatcher& dispatcher_;
-    TAdjustHost& host_;
+    TToolHost& host_;
     TFImage* image_ = nullptr;
     double mean_ = 0;
     bool grey_ = false; // the sample range below is known
     double sampleMin_ = 0, sampleMax_ = 0;
     int closing_ = 0;
     int tablesBuilt_ = 0;
-    std::unique_ptr<TUpdateThread> preview_;
+    TThreadPtr<TUpdateThread> preview_;
 };

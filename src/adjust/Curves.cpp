@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+const TToolInfo CurvesToolInfo = {"acnProcessCurves", "curves", "curves", "process.html#curves"};
+
 // Curves shares its event names with Gamma; the events are private to each session.
 const TAdjustProtocol CurvesProtocol = {"ZVGammaDone", "ZVGammaPreviewDone", 1069, 1070, 1071,
                                         1072};
@@ -222,6 +224,6 @@ std::unique_ptr<TAdjustPass> TCurvesTool::BuildPass(const TCurvesParams& params,
     }
 }
 
-int ApplyCurves(TFImage& image, const TCurvesParams& params) {
+TToolResult ApplyCurves(TFImage& image, const TCurvesParams& params) {
     return ApplyAdjustment<TCurvesTool>(image, params);
 }

@@ -8,6 +8,7 @@
 
 #include "adjust/AdjustSession.h"
 #include "adjust/CurvesHelper.h"
+#include "core/ToolInfo.h"
 
 #include <array>
 #include <vector>
@@ -67,7 +68,9 @@ public:
 };
 
 extern const TAdjustProtocol CurvesProtocol;
+extern const TToolInfo CurvesToolInfo;
 using TCurvesSession = TAdjustToolSession<TCurvesTool, TCurvesPreviewThread, TCurvesThread>;
 
-// The whole apply on the calling thread (the batch command): 0, or -1 for kinds not processed.
-int ApplyCurves(TFImage& image, const TCurvesParams& params);
+// The whole apply on the calling thread (the batch command): the result names an unsupported kind
+// or a lack of memory.
+TToolResult ApplyCurves(TFImage& image, const TCurvesParams& params);

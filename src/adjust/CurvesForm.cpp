@@ -77,7 +77,7 @@ void TCurveView::mouseReleaseEvent(QMouseEvent*) {
 
 // ---- the dialog ----
 
-TfrmCurves::TfrmCurves(QWidget* parent) : TAdjustToolForm(CurvesProtocol, parent) {
+TfrmCurves::TfrmCurves(QWidget* parent) : TAdjustToolForm(CurvesToolInfo, CurvesProtocol, parent) {
     setWindowTitle("Curves");
     grpTransferMap_ = new QGroupBox("Transfer Map", this);
     grpTransferMap_->setObjectName("grpTransferMap");
@@ -142,4 +142,8 @@ void TfrmCurves::btnResetClick() {
     editor_.Reset();
     Image1_->update();
     UpdatePreview();
+}
+
+TToolWindow CreateCurvesWindow(TToolHost& host, QWidget* parent) {
+    return CreateAdjustWindow<TfrmCurves>(host, parent);
 }

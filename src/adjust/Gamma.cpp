@@ -9,6 +9,25 @@
 
 const TAdjustProtocol GammaProtocol = {"ZVGammaDone", "ZVGammaPreviewDone", 1056, 1057, 1058, 1059};
 
+const TParamInfo GammaParam = {"gamma",
+                               "Gamma",
+                               "",
+                               TParamType::Double,
+                               0.1,
+                               10.1,
+                               1.0,
+                               0.1,
+                               2,
+                               GammaPositionMin,
+                               GammaPositionMax,
+                               10,
+                               5,
+                               true,
+                               ", reduced to the nearest tenth"};
+
+const TToolInfo GammaToolInfo = {"acnProcessGamma", "gamma", "gamma", "process.html#gamma", 0,
+                                 &GammaParam,       1};
+
 float GammaOfPosition(int position) {
     return static_cast<float>(position) / 10.0f;
 }
@@ -145,6 +164,6 @@ std::unique_ptr<TAdjustPass> TGammaTool::BuildPass(const TGammaParams& params,
     }
 }
 
-int ApplyGamma(TFImage& image, float gamma) {
+TToolResult ApplyGamma(TFImage& image, float gamma) {
     return ApplyAdjustment<TGammaTool>(image, TGammaParams{gamma});
 }

@@ -3,6 +3,7 @@
 // full scale; grey data are curved within [0, DataMax] and stretched so that DataMin goes to 0.
 
 #include "adjust/AdjustSession.h"
+#include "core/ToolInfo.h"
 
 class TFImage;
 
@@ -15,6 +16,9 @@ constexpr int GammaPositionMin = 1;
 constexpr int GammaPositionMax = 101;
 constexpr int GammaPositionDefault = 10;
 float GammaOfPosition(int position);
+// gamma: the slider and the number box above, 0.1..10.1 in tenths.
+extern const TParamInfo GammaParam;
+extern const TToolInfo GammaToolInfo;
 // A typed gamma reduced to the nearest tenth, as a slider position within range.
 int GammaPositionOf(double gamma);
 
@@ -38,5 +42,6 @@ public:
 extern const TAdjustProtocol GammaProtocol;
 using TGammaSession = TAdjustToolSession<TGammaTool, TGammaPreviewThread, TGammaThread>;
 
-// The whole apply on the calling thread (the batch command): 0, or -1 for kinds not processed.
-int ApplyGamma(TFImage& image, float gamma);
+// The whole apply on the calling thread (the batch command): the result names an unsupported kind
+// or a lack of memory.
+TToolResult ApplyGamma(TFImage& image, float gamma);

@@ -6,9 +6,7 @@
 #include "adjust/Gamma.h"
 
 class QGroupBox;
-class TSpinEdit;
-class TTrackBar;
-class TfrmMain;
+class TParamSlider;
 
 class TfrmGamma : public TAdjustToolForm<TGammaSession> {
     Q_OBJECT
@@ -19,18 +17,9 @@ public:
     float Gamma() const;
     TGammaParams Params() const override;
 
-private slots:
-    void trkGammaChange();
-    void edtGammaChange();
-
 private:
     void btnResetClick() override;
 
     QGroupBox* grpGamma_;
-    TTrackBar* trkGamma_;
-    TSpinEdit* edtGamma_;
+    TParamSlider* gamma_;
 };
-
-// The permanent tonal dialogs (Gamma, Brightness and Contrast, Levels, Curves, Hue/Saturation/
-// Lightness) and the measurement windows on the main window's actions.
-void RegisterAdjustTools(TfrmMain& main);

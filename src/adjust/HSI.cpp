@@ -6,6 +6,24 @@
 
 #include <algorithm>
 
+const TParamInfo HSIParams[3] = {
+    {"hue", "Hue", "Hue", TParamType::Double, -HSIHueLimit, HSIHueLimit, 0, 1, 2, -HSIHueLimit,
+     HSIHueLimit, 1, 20, true, " degrees"},
+    {"saturation", "Saturation", "Saturation", TParamType::Double, -HSIPercentLimit, HSIPercentLimit,
+     0, 1, 2, -HSIPercentLimit, HSIPercentLimit, 1, 10, true},
+    {"lightness", "Intensity", "Lightness", TParamType::Double, -HSIPercentLimit, HSIPercentLimit,
+     0, 1, 2, -HSIPercentLimit, HSIPercentLimit, 1, 10, true,
+     ": towards white above 0, black below"},
+};
+
+const TToolInfo HSIToolInfo = {"acnProcessHSI",
+                               "hsl",
+                               "hue, saturation and lightness",
+                               "process.html#hue-saturation-lightness",
+                               0,
+                               HSIParams,
+                               3};
+
 const TAdjustProtocol HSIProtocol = {"ZVHSIDone", "ZVHSIPreviewDone", 1064, 1065, 1066, 1067};
 
 void AdjustHsl(const THSIParams& params, double m, double& r, double& g, double& b) {
@@ -108,9 +126,9 @@ std::unique_ptr<TAdjustPass> THSITool::BuildPass(const THSIParams& params,
     return std::make_unique<THSIPass>(params, info);
 }
 
-int ApplyHSI(TFImage& image, const THSIParams& params) {
+TToolResult ApplyHSI(TFImage& image, const THSIParams& params) {
     const TImageKind kind = image.Kind();
     if (kind != TImageKind::RGB24 && kind != TImageKind::RGB48)
-        return -1;
+        return TToolResult::Unsupported("RGB24 and RGB48", KindName(kind));
     return ApplyAdjustment<THSITool>(image, params);
 }

@@ -3,6 +3,7 @@
 // white or black, per pixel through the hue-lightness-saturation conversions. Colour images only.
 
 #include "adjust/AdjustSession.h"
+#include "core/ToolInfo.h"
 
 class TFImage;
 
@@ -14,6 +15,9 @@ struct THSIParams {
 
 constexpr int HSIHueLimit = 180;
 constexpr int HSIPercentLimit = 100;
+// Hue, saturation, lightness: slider positions, so a typed value goes to the nearest whole.
+extern const TParamInfo HSIParams[3];
+extern const TToolInfo HSIToolInfo;
 
 // One pixel (channels in 0..M), adjusted in place and limited to 0..M.
 void AdjustHsl(const THSIParams& params, double fullScale, double& r, double& g, double& b);
@@ -38,6 +42,6 @@ public:
 extern const TAdjustProtocol HSIProtocol;
 using THSISession = TAdjustToolSession<THSITool, THSIPreviewThread, THSIThread>;
 
-// The whole apply on the calling thread (the batch command): 0, or -1 for kinds other than
-// RGB24 and RGB48.
-int ApplyHSI(TFImage& image, const THSIParams& params);
+// The whole apply on the calling thread (the batch command): the result names an unsupported
+// kind (anything but RGB24 and RGB48) or a lack of memory.
+TToolResult ApplyHSI(TFImage& image, const THSIParams& params);

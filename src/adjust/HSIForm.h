@@ -6,8 +6,7 @@
 #include "adjust/HSI.h"
 
 class QGroupBox;
-class TSpinEdit;
-class TTrackBar;
+class TParamSlider;
 
 class TfrmHSI : public TAdjustToolForm<THSISession> {
     Q_OBJECT
@@ -19,12 +18,10 @@ public:
     THSIParams Params() const override;
 
 private:
-    // A slider and its box: the box follows the slider and previews, the slider takes the
-    // box's rounded value.
-    void Pair(TTrackBar* slider, TSpinEdit* box);
     void btnResetClick() override;
 
     QGroupBox* grpHSI_;
-    TTrackBar *trkHue_, *trkSaturation_, *trkIntensity_;
-    TSpinEdit *edtHue_, *edtSaturation_, *edtIntensity_;
+    // Hue, saturation, lightness: the box follows its slider, which previews; the slider takes
+    // the box's rounded value.
+    TParamSlider* sliders_[3];
 };

@@ -224,3 +224,11 @@ void TfrmHistogram::btnSaveClick() {
     if (!path.isEmpty())
         SaveChartBitmap(Chart1_, WithSuffix(path, "bmp"));
 }
+
+TToolWindow CreateHistogramWindow(TToolHost& host, QWidget* parent) {
+    auto* form = new TfrmHistogram(parent);
+    return {form, [form, &host] {
+                form->SetDocument(&host.Document());
+                form->exec();
+            }};
+}

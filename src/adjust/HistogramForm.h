@@ -4,6 +4,8 @@
 
 #include "adjust/Statistics.h"
 
+#include "ui/ToolWindow.h"
+
 #include <QDialog>
 
 #include <functional>

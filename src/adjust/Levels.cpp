@@ -4,7 +4,10 @@
 #include "core/fimage.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
+
+const TToolInfo LevelsToolInfo = {"acnProcessLevels", "levels", "levels", "process.html#levels"};
 
 const TAdjustProtocol LevelsProtocol = {
     "ZVLevelsDone", "ZVLevelsPreviewDone", 1058, 1059, 1060, 1061};
@@ -176,6 +179,15 @@ TLevelsOpening LevelsOpening(const TFImage& image) {
     return opening;
 }
 
-int ApplyLevels(TFImage& image, const TLevelsParams& params) {
+int LevelsDecimals(const TLevelsOpening& opening) {
+    if (!opening.Grey)
+        return 0;
+    const double span = opening.Maximum - opening.Minimum;
+    if (!(span > 0) || !std::isfinite(span))
+        return 2;
+    return std::clamp(3 - static_cast<int>(std::floor(std::log10(span))), 2, 9);
+}
+
+TToolResult ApplyLevels(TFImage& image, const TLevelsParams& params) {
     return ApplyAdjustment<TLevelsTool>(image, params);
 }

@@ -4,6 +4,7 @@
 // up to full scale); grey results are held within it.
 
 #include "adjust/AdjustSession.h"
+#include "core/ToolInfo.h"
 
 class TFImage;
 
@@ -35,6 +36,7 @@ public:
 };
 
 extern const TAdjustProtocol LevelsProtocol;
+extern const TToolInfo LevelsToolInfo;
 using TLevelsSession = TAdjustToolSession<TLevelsTool, TLevelsPreviewThread, TLevelsThread>;
 
 // What the dialog shows when it opens: the histogram above the input range and the range of
@@ -48,6 +50,10 @@ struct TLevelsOpening {
 };
 // Kinds other than the four processed ones give a colour opening with an empty histogram.
 TLevelsOpening LevelsOpening(const TFImage& image);
+// Decimals the number boxes show: 0 for colour; for grey at least 2, and enough that the data's
+// range spans a few hundred steps of the last one (data in 0..1 get 4).
+int LevelsDecimals(const TLevelsOpening& opening);
 
-// The whole apply on the calling thread (the batch command): 0, or -1 for kinds not processed.
-int ApplyLevels(TFImage& image, const TLevelsParams& params);
+// The whole apply on the calling thread (the batch command): the result names an unsupported kind
+// or a lack of memory.
+TToolResult ApplyLevels(TFImage& image, const TLevelsParams& params);

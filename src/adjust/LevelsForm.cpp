@@ -24,12 +24,13 @@
 #include <QValueAxis>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 constexpr int RampWidth = 256, RampHeight = 17;
 
-TSpinEdit* Box(const char* name, QWidget* parent) {
+TSpinEdit* MakeBox(const char* name, QWidget* parent) {
     auto* box = new TSpinEdit(parent);
     box->setObjectName(name);
     box->setSingleStep(1);
@@ -48,7 +49,7 @@ TRangeSlider* Slider(const char* name, QWidget* parent) {
 
 } // namespace
 
-TfrmLevels::TfrmLevels(QWidget* parent) : TAdjustToolForm(LevelsProtocol, parent) {
+TfrmLevels::TfrmLevels(QWidget* parent) : TAdjustToolForm(LevelsToolInfo, LevelsProtocol, parent) {
     setWindowTitle("Levels");
     grpLevels_ = new QGroupBox("Levels", this);
     grpLevels_->setObjectName("grpLevels");
@@ -65,8 +66,8 @@ TfrmLevels::TfrmLevels(QWidget* parent) : TAdjustToolForm(LevelsProtocol, parent
     Chart1_->setMinimumSize(280, 130);
     Chart1_->setFrameShape(QFrame::StyledPanel);
     trkInLevels_ = Slider("trkInLevels", grpLevels_);
-    edtInMin_ = Box("edtInMin", grpLevels_);
-    edtInMax_ = Box("edtInMax", grpLevels_);
+    edtInMin_ = MakeBox("edtInMin", grpLevels_);
+    edtInMax_ = MakeBox("edtInMax", grpLevels_);
     auto* top = new QHBoxLayout;
     top->addWidget(channelLabel);
     top->addWidget(cmbChannel_);
@@ -90,8 +91,8 @@ TfrmLevels::TfrmLevels(QWidget* parent) : TAdjustToolForm(LevelsProtocol, parent
     Image1_->setFixedHeight(RampHeight);
     Image1_->setMinimumWidth(64);
     trkOutLevels_ = Slider("trkOutLevels", grpOutput_);
-    edtOutMin_ = Box("edtOutMin", grpOutput_);
-    edtOutMax_ = Box("edtOutMax", grpOutput_);
+    edtOutMin_ = MakeBox("edtOutMin", grpOutput_);
+    edtOutMax_ = MakeBox("edtOutMax", grpOutput_);
     auto* outBoxes = new QHBoxLayout;
     outBoxes->addWidget(edtOutMin_);
     outBoxes->addStretch(1);
@@ -114,23 +115,15 @@ TfrmLevels::TfrmLevels(QWidget* parent) : TAdjustToolForm(LevelsProtocol, parent
 
     connect(cmbChannel_, &QComboBox::currentIndexChanged, this, &TfrmLevels::cmbChannelChange);
     connect(chkLog_, &QCheckBox::clicked, this, &TfrmLevels::chkLogClick);
-    // While a thumb moves its boxes follow; the boxes' handlers move the thumbs and preview.
-    connect(trkInLevels_, &TRangeSlider::ValuesChanged, this, [this](int low, int high) {
-        edtInMin_->setValue(ValueAt(low));
-        edtInMax_->setValue(ValueAt(high));
-    });
-    connect(trkOutLevels_, &TRangeSlider::ValuesChanged, this, [this](int low, int high) {
-        edtOutMin_->setValue(ValueAt(low));
-        edtOutMax_->setValue(ValueAt(high));
-    });
-    connect(edtInMin_, &QDoubleSpinBox::valueChanged, this,
-            [this] { BoxChanged(edtInMin_, trkInLevels_, true); });
-    connect(edtInMax_, &QDoubleSpinBox::valueChanged, this,
-            [this] { BoxChanged(edtInMax_, trkInLevels_, false); });
-    connect(edtOutMin_, &QDoubleSpinBox::valueChanged, this,
-            [this] { BoxChanged(edtOutMin_, trkOutLevels_, true); });
-    connect(edtOutMax_, &QDoubleSpinBox::valueChanged, this,
-            [this] { BoxChanged(edtOutMax_, trkOutLevels_, false); });
+    // A thumb the user moves sets its limit and box; a box the user changes sets its limit and
+    // moves its thumb. Either previews.
+    connect(trkInLevels_, &TRangeSlider::ValuesChanged, this,
+            [this](int low, int high) { ThumbsMoved(InMin, low, high); });
+    connect(trkOutLevels_, &TRangeSlider::ValuesChanged, this,
+            [this](int low, int high) { ThumbsMoved(OutMin, low, high); });
+    for (int limit : {InMin, InMax, OutMin, OutMax})
+        connect(Box(limit), &QDoubleSpinBox::valueChanged, this,
+                [this, limit] { BoxChanged(limit); });
     DrawRamp();
 }
 
@@ -141,9 +134,24 @@ QChart* TfrmLevels::Chart() const {
 }
 
 TLevelsParams TfrmLevels::Params() const {
-    return {static_cast<float>(edtInMin_->value()), static_cast<float>(edtInMax_->value()),
-            static_cast<float>(edtOutMin_->value()), static_cast<float>(edtOutMax_->value()),
+    return {static_cast<float>(limits_[InMin]), static_cast<float>(limits_[InMax]),
+            static_cast<float>(limits_[OutMin]), static_cast<float>(limits_[OutMax]),
             cmbChannel_->currentIndex()};
+}
+
+TSpinEdit* TfrmLevels::Box(int limit) const {
+    TSpinEdit* const boxes[] = {edtInMin_, edtInMax_, edtOutMin_, edtOutMax_};
+    return boxes[limit];
+}
+
+TRangeSlider* TfrmLevels::SliderOf(int limit) const {
+    return limit <= InMax ? trkInLevels_ : trkOutLevels_;
+}
+
+void TfrmLevels::SetLimit(int limit, double value) {
+    limits_[limit] = value;
+    const QSignalBlocker block(Box(limit));
+    Box(limit)->setValue(value);
 }
 
 int TfrmLevels::PositionOf(double value) const {
@@ -158,16 +166,38 @@ int TfrmLevels::PositionOf(double value) const {
 double TfrmLevels::ValueAt(int position) const {
     if (!scaled_)
         return position;
+    // The ends are the data's own values, not a product that might round away from them.
+    if (position <= 0)
+        return opening_.Minimum;
+    if (position >= ScaledSteps)
+        return opening_.Maximum;
     return opening_.Minimum + (opening_.Maximum - opening_.Minimum) * position / ScaledSteps;
 }
 
-void TfrmLevels::BoxChanged(TSpinEdit* box, TRangeSlider* slider, bool low) {
-    const int position = PositionOf(box->value());
-    if (low)
-        slider->SetLow(position);
+void TfrmLevels::BoxChanged(int limit) {
+    limits_[limit] = Box(limit)->value();
+    const int position = PositionOf(limits_[limit]);
+    if (limit == InMin || limit == OutMin)
+        SliderOf(limit)->SetLow(position);
     else
-        slider->SetHigh(position);
+        SliderOf(limit)->SetHigh(position);
     UpdatePreview();
+}
+
+void TfrmLevels::ThumbsMoved(int lowLimit, int low, int high) {
+    // Only the thumb that moved changes its limit; the other keeps its full value.
+    if (low != PositionOf(limits_[lowLimit]))
+        SetLimit(lowLimit, ValueAt(low));
+    if (high != PositionOf(limits_[lowLimit + 1]))
+        SetLimit(lowLimit + 1, ValueAt(high));
+    UpdatePreview();
+}
+
+void TfrmLevels::ResetSlider(int lowLimit) {
+    TRangeSlider* slider = SliderOf(lowLimit);
+    SetLimit(lowLimit, ValueAt(slider->Minimum()));
+    SetLimit(lowLimit + 1, ValueAt(slider->Maximum()));
+    slider->SetValues(slider->Minimum(), slider->Maximum());
 }
 
 void TfrmLevels::FormShow() {
@@ -193,24 +223,20 @@ void TfrmLevels::FormShow() {
         slider->SetRange(low, high);
         slider->SetValues(low, high);
     }
+    // The boxes round what they show to their decimals: their range reaches past the data's
+    // ends by less than one step, so the ends show as themselves.
+    const int decimals = LevelsDecimals(opening_);
+    const double step = std::pow(10.0, -decimals);
     for (TSpinEdit* box : {edtInMin_, edtInMax_, edtOutMin_, edtOutMax_}) {
         const QSignalBlocker block(box);
-        box->setDecimals(grey ? 2 : 0);
-        box->setRange(opening_.Minimum, opening_.Maximum);
+        box->setDecimals(decimals);
+        box->setRange(std::floor(opening_.Minimum / step) * step,
+                      std::ceil(opening_.Maximum / step) * step);
+        box->setSingleStep(grey && opening_.Maximum - opening_.Minimum < 100 ? step * 10 : 1);
     }
-    SetBoxesAndThumbs(opening_.Minimum, opening_.Maximum, edtInMin_, edtInMax_, trkInLevels_);
-    SetBoxesAndThumbs(opening_.Minimum, opening_.Maximum, edtOutMin_, edtOutMax_, trkOutLevels_);
+    ResetSlider(InMin);
+    ResetSlider(OutMin);
     UpdatePreview();
-}
-
-void TfrmLevels::SetBoxesAndThumbs(double low, double high, TSpinEdit* lowBox, TSpinEdit* highBox,
-                                   TRangeSlider* slider) {
-    {
-        const QSignalBlocker blockLow(lowBox), blockHigh(highBox);
-        lowBox->setValue(low);
-        highBox->setValue(high);
-    }
-    slider->SetValues(slider->Minimum(), slider->Maximum());
 }
 
 void TfrmLevels::DrawRamp() {
@@ -288,9 +314,11 @@ void TfrmLevels::chkLogClick() {
 }
 
 void TfrmLevels::btnResetClick() {
-    SetBoxesAndThumbs(ValueAt(trkInLevels_->Minimum()), ValueAt(trkInLevels_->Maximum()), edtInMin_,
-                      edtInMax_, trkInLevels_);
-    SetBoxesAndThumbs(ValueAt(trkOutLevels_->Minimum()), ValueAt(trkOutLevels_->Maximum()),
-                      edtOutMin_, edtOutMax_, trkOutLevels_);
+    ResetSlider(InMin);
+    ResetSlider(OutMin);
     UpdatePreview();
+}
+
+TToolWindow CreateLevelsWindow(TToolHost& host, QWidget* parent) {
+    return CreateAdjustWindow<TfrmLevels>(host, parent);
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The "Levels" dialog: the histogram above the input range, two two-thumb sliders with their
-// number boxes, the channel list and the ramp above the output slider. The boxes hold the
-// parameters; the sliders follow them.
+// number boxes, the channel list and the ramp above the output slider. The four limits are kept
+// at full precision: the boxes show them with as many decimals as the data's range needs, a box
+// the user types into sets its limit, a thumb the user moves sets its own; a limit nobody
+// touched stays exactly the data's end, so applying it leaves the data as they are.
 
 #include "adjust/AdjustForm.h"
 #include "adjust/Levels.h"
@@ -21,7 +23,7 @@ public:
     explicit TfrmLevels(QWidget* parent = nullptr);
     ~TfrmLevels() override;
 
-    // The four boxes and the channel.
+    // The four limits and the channel.
     TLevelsParams Params() const override;
     QChart* Chart() const;
 
@@ -37,12 +39,20 @@ private:
     // Slider positions are values, except for GreyFloat data, whose range is cut in steps.
     int PositionOf(double value) const;
     double ValueAt(int position) const;
-    void SetBoxesAndThumbs(double low, double high, TSpinEdit* lowBox, TSpinEdit* highBox,
-                           TRangeSlider* slider);
-    void BoxChanged(TSpinEdit* box, TRangeSlider* slider, bool low);
+    // Limits InMin, InMax, OutMin, OutMax by index.
+    enum { InMin = 0, InMax = 1, OutMin = 2, OutMax = 3 };
+    TSpinEdit* Box(int limit) const;
+    TRangeSlider* SliderOf(int limit) const;
+    // Sets a limit and shows it in its box (without the box's handler answering).
+    void SetLimit(int limit, double value);
+    // Both limits of a slider at its ends, thumbs too.
+    void ResetSlider(int lowLimit);
+    void BoxChanged(int limit);
+    void ThumbsMoved(int lowLimit, int low, int high);
 
     TLevelsOpening opening_;
     bool scaled_ = false;
+    double limits_[4] = {0, 255, 0, 255};
     static constexpr int ScaledSteps = 10000;
 
     QGroupBox *grpLevels_, *grpOutput_;

@@ -10,6 +10,9 @@
 #include <stdexcept>
 #include <string>
 
+const TToolInfo HistogramToolInfo = {"acnImageHistogram", "histogram", "the histogram",
+                                     "image.html#histogram"};
+
 namespace {
 
 constexpr double InitialMinimum = 2e32;

@@ -3,9 +3,14 @@
 // deviation. Each routine catches its own faults and reports them by number; the caller then
 // gets what was gathered before the fault.
 
+#include "core/ToolInfo.h"
+
 #include <cstdint>
 
 class TFImage;
+
+// The Histogram window and zelvane-cli histogram.
+extern const TToolInfo HistogramToolInfo;
 
 // Inclusive columns X0..X1 and rows Y0..Y1, row 0 at the top.
 struct TRegion {

@@ -132,3 +132,12 @@ void TfrmStatistics::btnDelAllClick() {
     report_.Clear();
     Fill();
 }
+
+TToolWindow CreateStatisticsWindow(TToolHost& host, QWidget* parent) {
+    auto* form = new TfrmStatistics(parent);
+    return {form, [form, &host] {
+                form->AddImage(host.Document());
+                form->show();
+                form->raise();
+            }};
+}

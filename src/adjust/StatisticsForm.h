@@ -4,6 +4,8 @@
 
 #include "adjust/StatisticsReport.h"
 
+#include "ui/ToolWindow.h"
+
 #include <QDialog>
 
 #include <functional>

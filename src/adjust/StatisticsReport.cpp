@@ -6,6 +6,9 @@
 
 #include <filesystem>
 
+const TToolInfo StatisticsToolInfo = {"acnImageStatistics", "stats", "statistics",
+                                      "image.html#statistics"};
+
 namespace {
 
 std::string BaseName(const std::string& path) {

@@ -3,12 +3,16 @@
 // per colour image, saved as comma-separated text or as a spreadsheet workbook.
 
 #include "core/TextReport.h"
+#include "core/ToolInfo.h"
 
 #include <array>
 #include <string>
 #include <vector>
 
 class TFImage;
+
+// The Statistics window and zelvane-cli stats.
+extern const TToolInfo StatisticsToolInfo;
 
 using TStatisticsRow = std::array<std::string, 8>;
 

@@ -37,6 +37,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <stdexcept>
 
 const char* const ProductTitle = "Zelvane Image 3.0XE";
 const char* const ProductWebSite = "https://zelvane.example/";
@@ -199,7 +200,7 @@ void TfrmMain::UpdateMenuVisibility() {
 void TfrmMain::RegisterTool(const QString& actionName, std::function<void()> fn) {
     QAction* action = actions_.value(actionName);
     if (!action)
-        return;
+        throw std::invalid_argument("no action " + actionName.toStdString() + " to register");
     tools_.insert(actionName, fn);
     disconnect(action, &QAction::triggered, nullptr, nullptr);
     connect(action, &QAction::triggered, this, [this, actionName] {
@@ -276,8 +277,22 @@ void TfrmMain::SetStatusText(int panel, const QString& text) {
     status_->SetText(panel, text);
 }
 
+void TfrmMain::SetStatusText(TStatusPanel panel, const std::string& text) {
+    SetStatusText(static_cast<int>(panel), QString::fromStdString(text));
+}
+
 QString TfrmMain::StatusText(int panel) const {
     return status_->Text(panel);
+}
+
+void TfrmMain::TProgressPanel::Progress(double fraction, const std::string& text) {
+    main_.SetStatusText(PanelProgress, text.empty() ? PercentText(PercentOf(fraction)) : text);
+    main_.status_->repaint();
+}
+
+void TfrmMain::TProgressPanel::Done() {
+    main_.SetStatusText(PanelProgress, QString());
+    main_.status_->repaint();
 }
 
 void TfrmMain::UpdateStatus() {
@@ -557,6 +572,11 @@ bool TfrmMain::AdoptDocument(std::unique_ptr<TFImage> image, const QString& docu
     if (refreshDisplayMode)
         NewImageDisplayMode(false);
     return true;
+}
+
+void TfrmMain::ReplaceDocument(std::unique_ptr<TFImage> image, const std::string& name,
+                               bool refreshDisplayMode) {
+    AdoptDocument(std::move(image), QString::fromStdString(name), refreshDisplayMode);
 }
 
 void TfrmMain::OpenDialog() {

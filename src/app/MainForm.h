@@ -2,8 +2,10 @@
 // TfrmMain: the application's main window. It owns the open document, the undo store and the
 // folder list, opens, steps through and saves images, shows the image in a scrolling view with
 // its zoom, reports size, zoom, pointer position and pixel value in the status bar, and starts
-// every tool. Tool dialogs reach it through MainForm().
+// every tool. Tools reach it only through TToolHost.
 
+#include "core/Progress.h"
+#include "core/ToolHost.h"
 #include "core/Zoom.h"
 
 #include <QHash>
@@ -30,52 +32,51 @@ extern const char* const ProductTitle;
 // Address the web-site action opens.
 extern const char* const ProductWebSite;
 
-// Status-bar panels.
-enum TStatusPanel {
-    PanelHint = 0,
-    PanelSize = 1,
-    PanelZoom = 2,
-    PanelPosition = 3,
-    PanelValue = 4,
-    PanelProgress = 5,
-};
-
-class TfrmMain : public QMainWindow {
+class TfrmMain : public QMainWindow, public TToolHost {
     Q_OBJECT
 public:
     explicit TfrmMain(TUiDispatcher* dispatcher = nullptr, QWidget* parent = nullptr);
     ~TfrmMain() override;
 
-    // --- what tool dialogs use ---
-    TFImage* Image() const { return image_.get(); } // never null
-    TDataContainerUndo& UndoStore() { return *undo_; }
-    TUiDispatcher* Dispatcher() const { return dispatcher_; }
+    // --- TToolHost: what tools use ---
+    TFImage& Document() override { return *image_; }
+    TUiDispatcher* Dispatcher() override { return dispatcher_; }
     // Snapshot of the document before a tool writes into it; turns Undo on and marks the
     // document modified. False if no snapshot could be taken.
-    bool UndoSave();
+    bool UndoSave() override;
+    void UndoDiscard() override;
+    TDataContainerUndo& UndoStore() override { return *undo_; }
+    // A tool that took its snapshot itself changed the document.
+    void MarkModified() override { MarkModified(true); }
+    // Repaints the paint surface from the display bitmap.
+    void RepaintView() override;
+    void ResizeView() override;
+    void FitToWindow() override;
+    void EnableActions() override;
+    // The display-mode window: "Min and Max" again (not applied) and a fresh histogram.
+    void ResetDisplayMode() override;
+    // Recomputes the display-mode window when it is shown.
+    void RefreshDisplayMode() override;
+    TProgressSink& ProgressPanel() override { return progressPanel_; }
+    void SetStatusText(TStatusPanel panel, const std::string& text) override;
+    void ReplaceDocument(std::unique_ptr<TFImage> image, const std::string& name,
+                         bool refreshDisplayMode) override;
+
+    TFImage* Image() const { return image_.get(); } // never null
     // The document was changed by a tool that took its snapshot itself (undoable), or outside
     // the snapshot (a palette edit): the caption shows "*" until the document is saved.
-    void MarkModified(bool undoable = true);
+    void MarkModified(bool undoable);
     bool IsModified() const { return modified_; }
     // Before the document is replaced or the program ends: with unsaved changes, asks whether
     // to save them (the Save flow), discard them or cancel. True when the caller may go on.
     bool QueryUnsavedChanges();
-    void UndoDiscard();
     // Undo's state follows the store (after a tool used the store directly).
     void SyncUndoAction();
-    // Repaints the paint surface from the display bitmap.
-    void RepaintView();
     void SetStatusText(int panel, const QString& text);
     QString StatusText(int panel) const;
-    void ResizeView();
-    void FitToWindow();
     void UpdateStatus();
-    void EnableActions();
-    // The display-mode window: "Min and Max" again (not applied) and a fresh histogram.
-    void ResetDisplayMode();
-    // Recomputes the display-mode window when it is shown.
-    void RefreshDisplayMode();
-    // A tool dialog hooks into its action: the action is shown and runs fn when triggered.
+    // A tool hooks into its action: the action is shown and runs fn when triggered. An action
+    // that the table does not have is a programming error: std::invalid_argument.
     void RegisterTool(const QString& actionName, std::function<void()> fn);
     // Replaces the document by one made elsewhere (paste, acquisition, combines): discards the
     // snapshot, sets the caption and document name, fits and shows it. False when the user
@@ -130,6 +131,18 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // The progress panel: a tool's text, or its percentage; repainted at once, since a run may
+    // hold the user-interface thread.
+    class TProgressPanel : public TProgressSink {
+    public:
+        explicit TProgressPanel(TfrmMain& main) : main_(main) {}
+        void Progress(double fraction, const std::string& text) override;
+        void Done() override;
+
+    private:
+        TfrmMain& main_;
+    };
+
     void CreateActions();
     void CreateMenusAndToolBar();
     void ConnectBuiltActions();
@@ -179,7 +192,8 @@ private:
     TPaintBox* paintBox_ = nullptr;
     TfrmDisplayMode* displayMode_ = nullptr;
     TfrmCustomZoom* customZoom_ = nullptr;
+    TProgressPanel progressPanel_{*this};
 };
 
-// The one main window, for tool dialogs (null before it is created).
+// The one main window (null before it is created).
 TfrmMain* MainForm();

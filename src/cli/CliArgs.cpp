@@ -101,3 +101,28 @@ int TCliArgs::Integer(const std::string& name, int fallback, int min, int max) c
 bool TCliArgs::Flag(const std::string& name) const {
     return std::find(flags_.begin(), flags_.end(), name) != flags_.end();
 }
+
+double TCliArgs::Param(const TParamInfo& param) const {
+    return Param(param, param.Default, param.Max);
+}
+
+double TCliArgs::Param(const TParamInfo& param, double fallback, double max) const {
+    auto text = Value(param.Name);
+    if (!text)
+        return param.InPrecision(fallback);
+    char* end = nullptr;
+    errno = 0;
+    const double value = std::strtod(text->c_str(), &end);
+    const bool whole = param.Type != TParamType::Integer || value == std::floor(value);
+    if (text->empty() || *end != '\0' || errno != 0 || !std::isfinite(value) || !whole)
+        throw TUsageError{"--" + std::string(param.Name) +
+                          (param.Type == TParamType::Integer ? " expects a whole number, not '"
+                                                             : " expects a number, not '") +
+                          *text + "'"};
+    TParamInfo bounded = param;
+    bounded.Max = max;
+    if (!bounded.InRange(value))
+        throw TUsageError{"--" + std::string(param.Name) + " must lie between " +
+                          RangeText(bounded)};
+    return param.InPrecision(value);
+}

@@ -4,6 +4,7 @@
 #include "core/fimage.h"
 
 #include <cstdio>
+#include <unistd.h>
 
 static std::map<std::string, TCliCommand>& Registry() {
     static std::map<std::string, TCliCommand> commands;
@@ -40,12 +41,75 @@ int CliSaveImage(TFImage& image, const std::string& path, int jpegQuality, int t
     return 0;
 }
 
-int CliTransform(const std::string& in, const std::string& out,
-                 const std::function<int(TFImage&)>& process) {
+TCliCommand ToolCommand(const TToolInfo& tool, std::string summary, const std::string& usage,
+                        const std::string& notes, std::vector<std::string> options,
+                        std::vector<std::string> flags, int (*run)(const TCliArgs&)) {
+    for (std::size_t i = 0; i < tool.ParamCount; ++i)
+        options.push_back(tool.Params[i].Name);
+    return {tool.Command,
+            std::move(summary),
+            usage + ParamUsage(tool) + notes,
+            std::move(options),
+            std::move(flags),
+            run,
+            &tool};
+}
+
+std::string ParamUsage(const TToolInfo& tool) {
+    std::string lines;
+    for (std::size_t i = 0; i < tool.ParamCount; ++i) {
+        std::string metavar = tool.Params[i].Name;
+        metavar = metavar.substr(0, 1);
+        for (char& c : metavar)
+            c = static_cast<char>(c - 'a' + 'A');
+        lines += UsageLine(tool.Params[i], metavar.c_str());
+    }
+    return lines;
+}
+
+TCliProgress::TCliProgress() : show_(isatty(STDERR_FILENO) != 0) {}
+
+TCliProgress::~TCliProgress() {
+    Done();
+}
+
+void TCliProgress::Progress(double fraction, const std::string& text) {
+    if (!show_)
+        return;
+    std::fprintf(stderr, "\r%s",
+                 text.empty() ? PercentText(PercentOf(fraction)).c_str() : text.c_str());
+    std::fflush(stderr);
+    shown_ = true;
+}
+
+void TCliProgress::Done() {
+    if (shown_)
+        std::fputc('\n', stderr);
+    shown_ = false;
+}
+
+int CliResult(const TToolResult& result, const std::string& what) {
+    if (result.Ok())
+        return ExitOk;
+    if (result.IsCancelled()) {
+        std::fprintf(stderr, "zelvane-cli: %s\n", ResultMessage(result, what).c_str());
+        return ExitFailure;
+    }
+    ReportResult(result, what);
+    return ExitFailure;
+}
+
+int CliTransform(const std::string& in, const std::string& out, const std::string& what,
+                 const std::function<TToolResult(TFImage&, const TProgress&)>& process) {
     TFImage image;
     if (!CliLoadImage(in, image))
         return ExitFailure;
-    if (process(image) < 0)
-        return ExitFailure;
+    TToolResult result;
+    {
+        TCliProgress progress;
+        result = process(image, progress.Track());
+    }
+    if (!result.Ok())
+        return CliResult(result, what);
     return CliSaveImage(image, out) < 0 ? ExitFailure : ExitOk;
 }

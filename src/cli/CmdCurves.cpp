@@ -6,7 +6,6 @@
 #include "core/fimage.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -53,32 +52,24 @@ int RunCurves(const TCliArgs& args) {
     const char* sets[] = {"rgb", "red", "green", "blue"};
     for (int i = 0; i < 4; ++i)
         params.Sets[i] = Points(args, sets[i]);
-    return CliTransform(args.Positionals()[0], args.Positionals()[1], [&](TFImage& image) {
-        TCurvesParams used = params;
-        if (image.IsHighPrecisionGrey)
-            used.Channel = CurveRgb; // the channel list is off for grey images
-        if (ApplyCurves(image, used) < 0) {
-            std::fprintf(stderr, "zelvane-cli: curves works on RGB24, RGB48, Grey16 and "
-                                 "GreyFloat images only\n");
-            return -1;
-        }
-        return 0;
-    });
+    return CliTransform(args.Positionals()[0], args.Positionals()[1], CurvesToolInfo.Name,
+                        [&](TFImage& image, const TProgress&) {
+                            TCurvesParams used = params;
+                            if (image.IsHighPrecisionGrey)
+                                used.Channel = CurveRgb; // the channel list is off for grey images
+                            return ApplyCurves(image, used);
+                        });
 }
 
-const TCliRegistrar registrar{{
-    "curves",
-    "apply transfer curves as the Curves dialog does",
+const TCliRegistrar registrar{ToolCommand(
+    CurvesToolInfo, "apply transfer curves as the Curves dialog does",
     "usage: zelvane-cli curves IN OUT [--channel rgb|red|green|blue] [--rgb PTS] [--red PTS]\n"
-    "                             [--green PTS] [--blue PTS]\n\n"
+    "                             [--green PTS] [--blue PTS]\n\n",
     "  PTS is x:y,x:y,... in the editor's coordinates: x the input (0..255, to the right), y the\n"
     "  row from the top (0..255), so a point stands for output 255 - y. 2 to 256 points; an\n"
     "  omitted set is the default diagonal 0:255,255:0, which leaves the image unchanged.\n"
     "  --channel   rgb (default): the rgb curve on all three channels; red, green or blue: the\n"
     "              red, green and blue curves on their channels. Grey images use the rgb curve.\n",
-    {"channel", "rgb", "red", "green", "blue"},
-    {},
-    RunCurves,
-}};
+    {"channel", "rgb", "red", "green", "blue"}, {}, RunCurves)};
 
 } // namespace

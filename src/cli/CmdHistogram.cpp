@@ -30,20 +30,15 @@ int RunHistogram(const TCliArgs& args) {
             std::printf("%d,%u,%u,%u\n", i, h.Counts[i][0], h.Counts[i][1], h.Counts[i][2]);
         return ExitOk;
     }
-    std::fprintf(stderr, "zelvane-cli: histogram works on RGB24, RGB48, Grey16 and GreyFloat "
-                         "images only\n");
-    return ExitFailure;
+    return CliResult(TToolResult::Unsupported(ProcessedKindsText, KindName(kind)),
+                     HistogramToolInfo.Name);
 }
 
-const TCliRegistrar registrar{{
-    "histogram",
-    "print the image's 256-bin histogram",
-    "usage: zelvane-cli histogram FILE\n\n"
-    "Grey images: 256 lines bin,count; bin i holds the values near i x max / 255.\n"
-    "Colour images: 256 lines bin,red,green,blue (RGB48 scaled by 255 / 65535).\n",
-    {},
-    {},
-    RunHistogram,
-}};
+const TCliRegistrar registrar{
+    ToolCommand(HistogramToolInfo, "print the image's 256-bin histogram",
+                "usage: zelvane-cli histogram FILE\n\n"
+                "Grey images: 256 lines bin,count; bin i holds the values near i x max / 255.\n"
+                "Colour images: 256 lines bin,red,green,blue (RGB48 scaled by 255 / 65535).\n",
+                "", {}, {}, RunHistogram)};
 
 } // namespace

@@ -18,55 +18,50 @@ std::string Text(double value) {
     return text;
 }
 
-// A limit as the dialog's number box holds it: within the sliders' range, whole for colour,
-// hundredths for grey. Omitted: the box's value at opening, rounded the same way.
+// A limit as the dialog holds it: within the sliders' range (compared in single precision, the
+// precision of the limits, so the range printed is accepted), whole for colour, the full value
+// for grey. Omitted: the value at opening, which leaves the data as they are.
 float Limit(const TCliArgs& args, const char* name, double fallback,
             const TLevelsOpening& opening) {
     double value = fallback;
     if (args.Has(name)) {
         const double inf = std::numeric_limits<double>::infinity();
         value = args.Number(name, fallback, -inf, inf);
-        if (value < opening.Minimum || value > opening.Maximum)
+        const float v = static_cast<float>(value);
+        if (v < static_cast<float>(opening.Minimum) || v > static_cast<float>(opening.Maximum))
             throw TUsageError{"--" + std::string(name) + " must lie between " +
                               Text(opening.Minimum) + " and " + Text(opening.Maximum) +
                               " for this image"};
     }
-    return static_cast<float>(opening.Grey ? RoundEven(value * 100.0) / 100.0 : RoundEven(value));
+    return static_cast<float>(opening.Grey ? value : RoundEven(value));
 }
 
 int RunLevels(const TCliArgs& args) {
     args.ExpectPositionals(2);
     const int channel = CliChannel(args);
-    return CliTransform(args.Positionals()[0], args.Positionals()[1], [&](TFImage& image) {
-        const TLevelsOpening opening = LevelsOpening(image);
-        TLevelsParams params = opening.Defaults();
-        params.InMin = Limit(args, "in-min", params.InMin, opening);
-        params.InMax = Limit(args, "in-max", params.InMax, opening);
-        params.OutMin = Limit(args, "out-min", params.OutMin, opening);
-        params.OutMax = Limit(args, "out-max", params.OutMax, opening);
-        params.Channel = opening.Grey ? LevelsAllChannels : channel;
-        if (ApplyLevels(image, params) < 0) {
-            std::fprintf(stderr, "zelvane-cli: levels works on RGB24, RGB48, Grey16 and "
-                                 "GreyFloat images only\n");
-            return -1;
-        }
-        return 0;
-    });
+    return CliTransform(args.Positionals()[0], args.Positionals()[1], LevelsToolInfo.Name,
+                        [&](TFImage& image, const TProgress&) {
+                            const TLevelsOpening opening = LevelsOpening(image);
+                            TLevelsParams params = opening.Defaults();
+                            params.InMin = Limit(args, "in-min", params.InMin, opening);
+                            params.InMax = Limit(args, "in-max", params.InMax, opening);
+                            params.OutMin = Limit(args, "out-min", params.OutMin, opening);
+                            params.OutMax = Limit(args, "out-max", params.OutMax, opening);
+                            params.Channel = opening.Grey ? LevelsAllChannels : channel;
+                            return ApplyLevels(image, params);
+                        });
 }
 
-const TCliRegistrar registrar{{
-    "levels",
-    "map an input range onto an output range as the Levels dialog does",
+const TCliRegistrar registrar{ToolCommand(
+    LevelsToolInfo, "map an input range onto an output range as the Levels dialog does",
     "usage: zelvane-cli levels IN OUT [--in-min A] [--in-max B] [--out-min C] [--out-max D]\n"
-    "                             [--channel rgb|red|green|blue]\n\n"
+    "                             [--channel rgb|red|green|blue]\n\n",
     "  Limits lie within 0..255 (RGB24), 0..65535 (RGB48) or the data's range (grey, with a\n"
-    "  negative minimum taken as 0); an omitted limit is that range's end, as the dialog opens.\n"
-    "  Colour limits are whole numbers, grey limits hundredths. An input minimum above the\n"
-    "  maximum inverts; equal input or output limits leave the image as it was.\n"
+    "  negative minimum taken as 0); an omitted limit is that range's end, as the dialog opens,\n"
+    "  so omitted limits leave the data as they are. Colour limits are whole numbers, grey\n"
+    "  limits are kept as given. An input minimum above the maximum inverts; equal input or\n"
+    "  output limits leave the image as it was.\n"
     "  --channel   the channel mapped (default rgb: all three); grey images use all\n",
-    {"in-min", "in-max", "out-min", "out-max", "channel"},
-    {},
-    RunLevels,
-}};
+    {"in-min", "in-max", "out-min", "out-max", "channel"}, {}, RunLevels)};
 
 } // namespace

@@ -21,9 +21,10 @@ int RunPsf(const TCliArgs& args) {
         if (!args.Has(required))
             throw TUsageError{std::string("--") + required + " is required"};
     const PsfKind kind = ParsePsf(*args.Value("psf"));
-    const float sigma = static_cast<float>(args.Number("sigma", 1, kSigmaMin, kSigmaMax));
-    const float kurtosis =
-        static_cast<float>(args.Number("kurtosis", 2.5, kKurtosisMin, kKurtosisMax));
+    // The deconvolution dialogs' PSF parameters, with their ranges.
+    const TDeconvMethodInfo& deconv = MethodInfo(TDeconvMethod::LucyRichardson);
+    const float sigma = static_cast<float>(args.Param(deconv.Param(DeconvSigma)));
+    const float kurtosis = static_cast<float>(args.Param(deconv.Param(DeconvKurtosis)));
     const int size = args.Integer("size", 64, 1, 8192);
     TFImage image;
     image.DisplayWanted = false;

@@ -38,26 +38,33 @@ int RunResize(const TCliArgs& args) {
         throw TUsageError{"give either --size WIDTHxHEIGHT or --percent P"};
     const auto size = args.Value("size");
     const TResizeSize fixed = size ? ParseSize(*size) : TResizeSize{};
-    const double percent = args.Number("percent", 100, 1, 3200);
-    return CliTransform(args.Positionals()[0], args.Positionals()[1], [&](TFImage& image) {
-        const TResizeSize target =
-            size ? fixed : PercentTargetSize(percent, image.Width, image.Height);
-        return ResizeImage(image, *method, target.Width, target.Height, nullptr);
-    });
+    const double percent = args.Param(ResizeParams[0]);
+    return CliTransform(
+        args.Positionals()[0], args.Positionals()[1], ResizeToolInfo.Name,
+        [&](TFImage& image, const TProgress& progress) {
+            const TResizeSize target =
+                size ? fixed : PercentTargetSize(percent, image.Width, image.Height);
+            return ResizeImage(image, *method, target.Width, target.Height, nullptr, progress);
+        });
 }
 
-const TCliRegistrar registrar{{
-    "resize",
-    "resample an image to a new size",
+// The size fields are no options of their own: --size gives both.
+const TToolInfo ResizeCommandTool = {ResizeToolInfo.Action,
+                                     ResizeToolInfo.Command,
+                                     ResizeToolInfo.Name,
+                                     ResizeToolInfo.HelpPage,
+                                     0,
+                                     ResizeParams,
+                                     1};
+
+const TCliRegistrar registrar{ToolCommand(
+    ResizeCommandTool, "resample an image to a new size",
     "usage: zelvane-cli resize IN OUT [--method M] (--size WIDTHxHEIGHT | --percent P)\n\n"
     "  --method M        nearest (default), bilinear, bicubic, mitchell, lagrange, bspline\n"
-    "  --size WxH        absolute size in pixels, each side 1..65535\n"
-    "  --percent P       1..3200 percent of the image's size (a side never drops below 1)\n"
+    "  --size WxH        absolute size in pixels, each side 1..65535\n",
+    "  (a side never drops below 1)\n"
     "The result keeps the pixel kind and resolution; indexed and other images become 24-bit\n"
     "colour. FITS headers get the new NAXIS1 and NAXIS2.\n",
-    {"method", "size", "percent"},
-    {},
-    RunResize,
-}};
+    {"method", "size"}, {}, RunResize)};
 
 } // namespace

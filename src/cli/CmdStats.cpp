@@ -36,16 +36,12 @@ int RunStats(const TCliArgs& args) {
     return result;
 }
 
-const TCliRegistrar registrar{{
-    "stats",
-    "print the statistics report rows of the images as CSV",
+const TCliRegistrar registrar{ToolCommand(
+    StatisticsToolInfo, "print the statistics report rows of the images as CSV",
     "usage: zelvane-cli stats FILE... [--xlsx BOOK]\n\n"
     "One line per grey image (channel \"*\") and three per colour image (R, G, B):\n"
     "Image,Chan.,Size,BPP,Minimum,Maximum,Mean,Std. Dev. with CR LF line ends, no header.\n"
     "  --xlsx BOOK   also write the rows as the Statistics window's spreadsheet export\n",
-    {"xlsx"},
-    {},
-    RunStats,
-}};
+    "", {"xlsx"}, {}, RunStats)};
 
 } // namespace

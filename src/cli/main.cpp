@@ -2,6 +2,7 @@
 
 #include "cli/Cli.h"
 #include "core/Messages.h"
+#include "tools/ToolTable.h"
 
 #include <cstdio>
 #include <cstring>
@@ -25,10 +26,28 @@ TMessageResult ToStderr(const TMessage& message) {
     return message.Buttons == TMessageButtons::YesNo ? TMessageResult::Yes : TMessageResult::Ok;
 }
 
+// Every tool with a command in the tool table has one here: a missing file would otherwise go
+// unnoticed until a user asks for it.
+bool EveryToolHasItsCommand() {
+    bool complete = true;
+    for (const TToolEntry& entry : ToolTable()) {
+        if (entry.Tool->Command && !CliCommands().count(entry.Tool->Command)) {
+            std::fprintf(stderr,
+                         "zelvane-cli: the tool table names the command '%s', which is "
+                         "not built in\n",
+                         entry.Tool->Command);
+            complete = false;
+        }
+    }
+    return complete;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     SetMessageSink(ToStderr);
+    if (!EveryToolHasItsCommand())
+        return ExitInternal;
     if (argc < 2) {
         PrintProgramUsage(stderr);
         return ExitUsage;

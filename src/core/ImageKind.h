@@ -22,3 +22,11 @@ inline TImageKind KindOf(std::uint8_t bitsPerPixel, bool highPrecisionGrey) {
 }
 
 const char* KindName(TImageKind kind);
+
+// The kinds every processing tool takes: RGB24, RGB48, Grey16 and GreyFloat.
+inline bool IsProcessedKind(TImageKind kind) {
+    return kind == TImageKind::RGB24 || kind == TImageKind::RGB48 || kind == TImageKind::Grey16 ||
+           kind == TImageKind::GreyFloat;
+}
+// Names of those kinds, as messages list them.
+inline constexpr const char* ProcessedKindsText = "RGB24, RGB48, Grey16 and GreyFloat";

@@ -1,6 +1,8 @@
 #include "core/Parallel.h"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <exception>
 #include <mutex>
 #include <thread>
@@ -43,23 +45,11 @@ void ParallelFor(int count, const std::function<void(int, int)>& fn, int minPerS
     if (count <= 0)
         return;
     const int slices = std::clamp(count / std::max(minPerSlice, 1), 1, WorkerCount());
-    if (slices == 1) {
-        fn(0, count);
-        return;
-    }
-    TFirstFailure failure;
-    std::vector<std::thread> threads;
-    threads.reserve(slices - 1);
-    for (int s = 1; s < slices; ++s)
-        threads.emplace_back(
-            [&, s] { failure.Run([&] { fn(count * s / slices, count * (s + 1) / slices); }); });
-    failure.Run([&] { fn(0, count / slices); });
-    for (auto& t : threads)
-        t.join();
-    failure.Rethrow();
+    ParallelForSlices(count, slices, [&](int, int begin, int end) { fn(begin, end); });
 }
 
-void ParallelForSlices(int count, int maxSlices, const std::function<void(int, int, int)>& fn) {
+void ParallelForSlices(int count, int maxSlices, const std::function<void(int, int, int)>& fn,
+                       const std::function<void()>& whileWaiting) {
     if (count <= 0)
         return;
     const int slices = std::clamp(maxSlices > 0 ? maxSlices : WorkerCount(), 1, count);
@@ -71,13 +61,31 @@ void ParallelForSlices(int count, int maxSlices, const std::function<void(int, i
         return static_cast<int>(static_cast<long long>(count) * s / slices);
     };
     TFirstFailure failure;
+    std::mutex endMutex;
+    std::condition_variable ended;
+    int running = 0;
     std::vector<std::thread> threads;
     int started = 1;
     try {
         threads.reserve(slices - 1);
-        for (; started < slices; ++started)
-            threads.emplace_back(
-                [&, s = started] { failure.Run([&] { fn(s, bound(s), bound(s + 1)); }); });
+        for (; started < slices; ++started) {
+            {
+                std::lock_guard lock(endMutex);
+                ++running;
+            }
+            try {
+                threads.emplace_back([&, s = started] {
+                    failure.Run([&] { fn(s, bound(s), bound(s + 1)); });
+                    std::lock_guard lock(endMutex);
+                    --running;
+                    ended.notify_all();
+                });
+            } catch (...) {
+                std::lock_guard lock(endMutex);
+                --running;
+                throw;
+            }
+        }
     } catch (...) {
         // No thread to be had: the calling thread does the rest, one slice after the other.
     }
@@ -86,6 +94,14 @@ void ParallelForSlices(int count, int maxSlices, const std::function<void(int, i
         for (int s = started; s < slices; ++s)
             fn(0, bound(s), bound(s + 1));
     });
+    if (whileWaiting) {
+        std::unique_lock lock(endMutex);
+        while (!ended.wait_for(lock, std::chrono::milliseconds(20), [&] { return running == 0; })) {
+            lock.unlock();
+            failure.Run(whileWaiting);
+            lock.lock();
+        }
+    }
     for (auto& t : threads)
         t.join();
     failure.Rethrow();

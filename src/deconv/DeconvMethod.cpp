@@ -10,13 +10,93 @@ namespace {
 
 constexpr int kWmUser = 1024;
 
-constexpr TDeconvMethodInfo kMethods[] = {
-    {"Lucy Richardson Deconvolution", "lucy-richardson", 580, 1.0f, 1, 100, 1, 100, 5, 100,
-     kWmUser + 25, kWmUser + 26, true},
-    {"Van Cittert Deconvolution", "van-cittert", 590, 1.0f, 1, 100, 1, 100, 5, 65535, kWmUser + 27,
-     kWmUser + 28, false},
-    {"Maximum Entropy Deconvolution", "max-entropy", 570, 2.0f, 0, 100, 0, 500, 25, 65535,
-     kWmUser + 23, kWmUser + 24, true},
+// Sigma and kurtosis: the slider follows a typed value without rounding it to its grid.
+constexpr TParamInfo Sigma(double defaultSigma, int sliderMin) {
+    return {"sigma",
+            "Sigma",
+            "PSF Size",
+            TParamType::Single,
+            kSigmaMin,
+            kSigmaMax,
+            defaultSigma,
+            0.1,
+            2,
+            sliderMin,
+            100,
+            10,
+            10,
+            false,
+            ", the PSF size"};
+}
+constexpr TParamInfo Kurtosis = {"kurtosis",
+                                 "Kurtosis",
+                                 "PSF Wing Adjustment",
+                                 TParamType::Single,
+                                 kKurtosisMin,
+                                 kKurtosisMax,
+                                 2.5,
+                                 0.1,
+                                 2,
+                                 110,
+                                 400,
+                                 100,
+                                 14,
+                                 false,
+                                 ", the PSF wing adjustment for moffat"};
+constexpr TParamInfo Iterations(int sliderMin, int sliderMax, int tick, int maximum) {
+    return {"iterations",
+            "Iterations",
+            "Iterations",
+            TParamType::Integer,
+            1,
+            double(maximum),
+            10,
+            1,
+            0,
+            sliderMin,
+            sliderMax,
+            1,
+            tick,
+            false};
+}
+
+const TParamInfo LucyRichardsonParams[DeconvParamCount] = {Sigma(1, 1), Kurtosis,
+                                                           Iterations(1, 100, 5, 100)};
+const TParamInfo VanCittertParams[DeconvParamCount] = {Sigma(1, 1), Kurtosis,
+                                                       Iterations(1, 100, 5, 65535)};
+const TParamInfo MaxEntParams[DeconvParamCount] = {Sigma(2, 0), Kurtosis,
+                                                   Iterations(0, 500, 25, 65535)};
+
+} // namespace
+
+const TToolInfo LucyRichardsonToolInfo = {"acnProcessLucyRichardson",
+                                          "lucy-richardson",
+                                          "Lucy-Richardson deconvolution",
+                                          "deconvolution.html#lucy-richardson",
+                                          580,
+                                          LucyRichardsonParams,
+                                          DeconvParamCount};
+const TToolInfo VanCittertToolInfo = {"acnProcessVanCittert",
+                                      "van-cittert",
+                                      "Van Cittert deconvolution",
+                                      "deconvolution.html#van-cittert",
+                                      590,
+                                      VanCittertParams,
+                                      DeconvParamCount};
+const TToolInfo MaxEntToolInfo = {"acnProcessMaxExt",
+                                  "max-entropy",
+                                  "maximum-entropy deconvolution",
+                                  "deconvolution.html#max-entropy",
+                                  570,
+                                  MaxEntParams,
+                                  DeconvParamCount};
+
+namespace {
+
+const TDeconvMethodInfo kMethods[] = {
+    {"Lucy Richardson Deconvolution", &LucyRichardsonToolInfo, kWmUser + 25, kWmUser + 26, true},
+    {"Van Cittert Deconvolution", &VanCittertToolInfo, kWmUser + 27, kWmUser + 28, false},
+    {"Maximum Entropy Deconvolution", &MaxEntToolInfo, kWmUser + 23, kWmUser + 24, true},
 };
 
 } // namespace
@@ -27,7 +107,7 @@ const TDeconvMethodInfo& MethodInfo(TDeconvMethod method) {
 
 TDeconvParams DefaultParams(TDeconvMethod method) {
     TDeconvParams params;
-    params.Sigma = MethodInfo(method).DefaultSigma;
+    params.Sigma = static_cast<float>(MethodInfo(method).Param(DeconvSigma).Default);
     return params;
 }
 
@@ -38,22 +118,23 @@ int LucyRichardsonMaxIterations(bool aggressive) {
 TDeconvParams ClampParams(TDeconvMethod method, TDeconvParams params) {
     params.Sigma = std::clamp(params.Sigma, kSigmaMin, kSigmaMax);
     params.Kurtosis = std::clamp(params.Kurtosis, kKurtosisMin, kKurtosisMax);
-    const int maxIterations = method == TDeconvMethod::LucyRichardson
-                                  ? LucyRichardsonMaxIterations(params.Aggressive)
-                                  : MethodInfo(method).IterationSpinMax;
+    const int maxIterations =
+        method == TDeconvMethod::LucyRichardson
+            ? LucyRichardsonMaxIterations(params.Aggressive)
+            : static_cast<int>(MethodInfo(method).Param(DeconvIterations).Max);
     params.Iterations = std::clamp(params.Iterations, 1, maxIterations);
     return params;
 }
 
-TIterationResult RunIterations(TDeconvMethod method, TDataContainer& data, TDataContainer& psf,
-                               const TDeconvParams& params, TIterationControl* control) {
+TToolResult RunIterations(TDeconvMethod method, TDataContainer& data, TDataContainer& psf,
+                          const TDeconvParams& params, const TProgress& progress) {
     switch (method) {
     case TDeconvMethod::LucyRichardson:
-        return LucyRichardsonIterate(data, psf, params.Iterations, params.Aggressive, control);
+        return LucyRichardsonIterate(data, psf, params.Iterations, params.Aggressive, progress);
     case TDeconvMethod::VanCittert:
-        return VanCittertIterate(data, psf, params.Iterations, control);
+        return VanCittertIterate(data, psf, params.Iterations, progress);
     case TDeconvMethod::MaxEnt:
-        return MaxEntIterate(data, psf, params.Iterations, control);
+        return MaxEntIterate(data, psf, params.Iterations, progress);
     }
-    return TIterationResult::Failed;
+    return TToolResult::Failed(TFailure::Internal);
 }

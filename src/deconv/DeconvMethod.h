@@ -2,6 +2,7 @@
 // The three deconvolution tools in one table: what differs between their dialogs, the
 // parameters they share, and the iteration each runs.
 
+#include "core/ToolInfo.h"
 #include "deconv/Iteration.h"
 #include "deconv/Psf.h"
 
@@ -20,17 +21,21 @@ struct TDeconvParams {
 constexpr float kSigmaMin = 0.1f, kSigmaMax = 10.0f;
 constexpr float kKurtosisMin = 1.01f, kKurtosisMax = 4.0f;
 
+// The parameters of each dialog, in the order sigma, kurtosis, iterations (the iteration limits
+// of Lucy-Richardson are those with Aggressive checked).
+enum { DeconvSigma = 0, DeconvKurtosis = 1, DeconvIterations = 2, DeconvParamCount = 3 };
+
 struct TDeconvMethodInfo {
     const char* Caption;
-    const char* CliName;
-    int HelpContext;
-    float DefaultSigma;
-    int SigmaSliderMin, SigmaSliderMax;
-    int IterationSliderMin, IterationSliderMax, IterationTick; // Lucy-Richardson: aggressive
-    int IterationSpinMax;                                      // Lucy-Richardson: aggressive
+    const TToolInfo* Tool; // action, CLI command, help context, and the parameters
     int DoneMessage, CancelMessage;
     bool RecomputeDisplayMode; // after a grey final run
+    const TParamInfo& Param(int index) const { return Tool->Params[index]; }
 };
+
+extern const TToolInfo LucyRichardsonToolInfo;
+extern const TToolInfo VanCittertToolInfo;
+extern const TToolInfo MaxEntToolInfo;
 
 const TDeconvMethodInfo& MethodInfo(TDeconvMethod method);
 TDeconvParams DefaultParams(TDeconvMethod method);
@@ -40,5 +45,5 @@ int LucyRichardsonMaxIterations(bool aggressive);
 TDeconvParams ClampParams(TDeconvMethod method, TDeconvParams params);
 
 // Runs the method's iteration on the two planes.
-TIterationResult RunIterations(TDeconvMethod method, TDataContainer& data, TDataContainer& psf,
-                               const TDeconvParams& params, TIterationControl* control);
+TToolResult RunIterations(TDeconvMethod method, TDataContainer& data, TDataContainer& psf,
+                          const TDeconvParams& params, const TProgress& progress = {});

@@ -30,23 +30,17 @@ bool IsColourKind(const TFImage& image) {
     return image.Kind() == TImageKind::RGB24 || image.Kind() == TImageKind::RGB48;
 }
 
-int Prepare(const TFImage& image, TDeconvMethod method, const TPlaneLayout& layout,
-            const TDeconvParams& params, TRunPlanes& out) {
-    if (!CanDeconvolve(image)) {
-        ShowError(kWrongKind);
-        return -1;
-    }
-    if (!FftSizeSupported(layout.PlaneWidth, layout.PlaneHeight)) {
-        ShowError(kTooLarge);
-        return -1;
-    }
+TToolResult Prepare(const TFImage& image, TDeconvMethod method, const TPlaneLayout& layout,
+                    const TDeconvParams& params, TRunPlanes& out) {
+    if (!CanDeconvolve(image))
+        return TToolResult::Failed(TFailure::UnsupportedKind, kWrongKind);
+    if (!FftSizeSupported(layout.PlaneWidth, layout.PlaneHeight))
+        return TToolResult::Failed(TFailure::TooLarge, kTooLarge);
     const std::uint64_t needed =
         DeconvMemoryEstimate(method, layout.PlaneWidth, layout.PlaneHeight, IsColourKind(image),
                              params.Aggressive, WorkerCount());
-    if (const std::uint64_t available = AvailablePhysicalMemory(); needed > available) {
-        ShowError(NotEnoughMemoryText(needed, available));
-        return -1;
-    }
+    if (const std::uint64_t available = AvailablePhysicalMemory(); needed > available)
+        return TToolResult::Failed(TFailure::OutOfMemory, NotEnoughMemoryText(needed, available));
     try {
         TRunPlanes planes;
         planes.Layout = layout;
@@ -54,7 +48,7 @@ int Prepare(const TFImage& image, TDeconvMethod method, const TPlaneLayout& layo
         planes.Psf = BuildPsf(params.Psf, layout.PlaneWidth, layout.PlaneHeight, params.Sigma,
                               params.Kurtosis);
         if (!planes.Psf)
-            return -1; // reported
+            return TToolResult::Failed(TFailure::Internal).MarkReported(); // reported
         planes.Data = std::make_unique<TDataContainer>(layout.PlaneWidth, layout.PlaneHeight);
         if (planes.Colour) {
             planes.U = std::make_unique<TDataContainer>(layout.PlaneWidth, layout.PlaneHeight);
@@ -64,10 +58,9 @@ int Prepare(const TFImage& image, TDeconvMethod method, const TPlaneLayout& layo
             FillPlane(image, 0, layout, *planes.Data);
         }
         out = std::move(planes);
-        return 0;
+        return TToolResult::Done();
     } catch (const std::bad_alloc&) {
-        ShowError(kNoMemory);
-        return -1;
+        return TToolResult::Failed(TFailure::OutOfMemory, kNoMemory);
     }
 }
 
@@ -103,28 +96,29 @@ bool CanDeconvolve(const TFImage& image) {
     }
 }
 
-int PrepareFinalRun(const TFImage& image, TDeconvMethod method, const TDeconvParams& params,
-                    TRunPlanes& out) {
+TToolResult PrepareFinalRun(const TFImage& image, TDeconvMethod method,
+                            const TDeconvParams& params, TRunPlanes& out) {
     return Prepare(image, method, FinalLayout(image.Width, image.Height), params, out);
 }
 
-int PreparePreviewRun(const TFImage& image, int left, int top, TDeconvMethod method,
-                      const TDeconvParams& params, TRunPlanes& out) {
+TToolResult PreparePreviewRun(const TFImage& image, int left, int top, TDeconvMethod method,
+                              const TDeconvParams& params, TRunPlanes& out) {
     return Prepare(image, method, PreviewLayout(image.Width, image.Height, left, top), params, out);
 }
 
-int DeconvolveImage(TFImage& image, TDeconvMethod method, const TDeconvParams& params,
-                    TIterationControl* control) {
+TToolResult DeconvolveImage(TFImage& image, TDeconvMethod method, const TDeconvParams& params,
+                            const TProgress& progress) {
     const TDeconvParams clamped = ClampParams(method, params);
     TRunPlanes planes;
-    if (PrepareFinalRun(image, method, clamped, planes) != 0)
-        return -1;
-    if (RunIterations(method, *planes.Data, *planes.Psf, clamped, control) ==
-        TIterationResult::Terminated)
-        return -1;
+    const TToolResult prepared = PrepareFinalRun(image, method, clamped, planes);
+    if (!prepared.Ok())
+        return prepared;
+    const TToolResult run = RunIterations(method, *planes.Data, *planes.Psf, clamped, progress);
+    if (run.IsCancelled())
+        return run;
     WriteFinalResult(image, planes);
     image.RefreshDisplay();
-    return 0;
+    return TToolResult::Done();
 }
 
 void WriteFinalResult(TFImage& image, const TRunPlanes& planes) {

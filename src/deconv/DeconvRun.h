@@ -3,6 +3,8 @@
 // image (grey values, or luminance with the colour differences kept aside), and the result
 // written back into the image or drawn as a preview picture.
 
+#include "core/Progress.h"
+#include "core/ToolResult.h"
 #include "deconv/DeconvMethod.h"
 #include "deconv/Padding.h"
 
@@ -23,20 +25,21 @@ struct TRunPlanes {
 // Kinds the tools accept: RGB24, RGB48, Grey16, GreyFloat.
 bool CanDeconvolve(const TFImage& image);
 
-// Planes for the whole image. -1 after a message when the image is not one the tools take, a
-// side is beyond what the transform handles, the run needs more memory than is available
-// (checked before anything is allocated), or memory runs out.
-int PrepareFinalRun(const TFImage& image, TDeconvMethod method, const TDeconvParams& params,
-                    TRunPlanes& out);
-// Planes for the 256 x 256 preview at (left, top). -1 after a message as above.
-int PreparePreviewRun(const TFImage& image, int left, int top, TDeconvMethod method,
-                      const TDeconvParams& params, TRunPlanes& out);
+// Planes for the whole image. Fails, with the message to show, when the image is not one the
+// tools take, a side is beyond what the transform handles, the run needs more memory than is
+// available (checked before anything is allocated), or memory runs out.
+TToolResult PrepareFinalRun(const TFImage& image, TDeconvMethod method,
+                            const TDeconvParams& params, TRunPlanes& out);
+// Planes for the 256 x 256 preview at (left, top); fails as above.
+TToolResult PreparePreviewRun(const TFImage& image, int left, int top, TDeconvMethod method,
+                              const TDeconvParams& params, TRunPlanes& out);
 
 // The final run on the calling thread, as the dialog's OK does it on a worker: planes, the
-// iterations (control may be null), write-back and display. -1 after a message when the image
-// cannot be processed; a fault inside the iterations writes what the data plane holds then.
-int DeconvolveImage(TFImage& image, TDeconvMethod method, const TDeconvParams& params,
-                    TIterationControl* control);
+// iterations (with their progress and cancellation), write-back and display. Fails as the
+// preparation does, or is cancelled (the image unchanged); a fault inside the iterations
+// writes what the data plane holds then, as the dialog does.
+TToolResult DeconvolveImage(TFImage& image, TDeconvMethod method, const TDeconvParams& params,
+                            const TProgress& progress = {});
 
 // The window of the planes back into the image, clamped: grey to 0 .. the image's previous
 // (finite) maximum (Grey16 rounded), colour channels to 0 .. 255 or 0 .. 65535; a NaN result

@@ -12,21 +12,21 @@
 
 namespace {
 
-std::unique_ptr<TDeconvolutionThread> CreateThread(TDeconvMethod method, int width, int height,
-                                                   TUiDispatcher& dispatcher,
-                                                   const TDeconvParams& params) {
+TThreadPtr<TDeconvolutionThread> CreateThread(TDeconvMethod method, int width, int height,
+                                              TUiDispatcher& dispatcher,
+                                              const TDeconvParams& params) {
     switch (method) {
     case TDeconvMethod::LucyRichardson: {
-        auto thread = std::make_unique<TLucyRichardsonThread>(width, height, &dispatcher);
+        auto thread = MakeThread<TLucyRichardsonThread>(width, height, &dispatcher);
         thread->Aggressive = params.Aggressive;
         return thread;
     }
     case TDeconvMethod::VanCittert:
-        return std::make_unique<TVanCittertThread>(width, height, &dispatcher);
+        return MakeThread<TVanCittertThread>(width, height, &dispatcher);
     case TDeconvMethod::MaxEnt:
         break;
     }
-    return std::make_unique<TMaxEntThread>(width, height, &dispatcher);
+    return MakeThread<TMaxEntThread>(width, height, &dispatcher);
 }
 
 // One axis of a dragged region: start moved by delta, kept inside the image.
@@ -36,8 +36,9 @@ int MoveAxis(int start, int delta, int side) {
 
 } // namespace
 
-TDeconvSession::TDeconvSession(TDeconvMethod method, TUiDispatcher& dispatcher, TDeconvHost& host)
-    : method_(method), dispatcher_(dispatcher), host_(host) {}
+TDeconvSession::TDeconvSession(TDeconvMethod method, TUiDispatcher& dispatcher, TToolHost& host,
+                               TDeconvView& view)
+    : method_(method), dispatcher_(dispatcher), host_(host), view_(view) {}
 
 TDeconvSession::~TDeconvSession() {
     thread_.reset(); // releases and joins a worker still waiting
@@ -56,7 +57,7 @@ void TDeconvSession::Show(TFImage& image) {
         completion_ = std::make_unique<TNamedEvent>("ZVAllDone");
     completion_->Reset();
     greyRun_ = image.IsHighPrecisionGrey;
-    host_.RegionChanged();
+    view_.RegionChanged();
 }
 
 void TDeconvSession::PointerDown(int x, int y) {
@@ -73,7 +74,7 @@ bool TDeconvSession::DragTo(int x, int y) {
     region_.Bottom = region_.Top + std::min(image_->Height, kPreviewSide) - 1;
     lastX_ = x;
     lastY_ = y;
-    host_.RegionChanged();
+    view_.RegionChanged();
     return true;
 }
 
@@ -119,19 +120,22 @@ bool TDeconvSession::Start(const TDeconvParams& requested, bool preview) {
     counter_ = 0;
     SetStatus("Starting...", progress_);
     TRunPlanes planes;
-    const int prepared =
+    TToolResult prepared =
         preview ? PreparePreviewRun(*image_, region_.Left, region_.Top, method_, params, planes)
                 : PrepareFinalRun(*image_, method_, params, planes);
-    std::unique_ptr<TDeconvolutionThread> thread;
-    if (prepared == 0) {
+    TThreadPtr<TDeconvolutionThread> thread;
+    if (prepared.Ok()) {
         try {
             thread = CreateThread(method_, planes.Layout.PlaneWidth, planes.Layout.PlaneHeight,
                                   dispatcher_, params);
         } catch (const std::bad_alloc&) {
-            ShowError("There is not enough memory to deconvolve this image.");
+            prepared = TToolResult::Failed(TFailure::OutOfMemory,
+                                           "There is not enough memory to deconvolve this image.");
         }
     }
     if (!thread) {
+        lastResult_ = prepared;
+        ReportResult(prepared, MethodInfo(method_).Caption);
         previewRunning_ = finalRunning_ = false;
         SetButtons(true, true, true);
         SetStatus("Idle", 0);
@@ -140,7 +144,7 @@ bool TDeconvSession::Start(const TDeconvParams& requested, bool preview) {
     thread->DataPlane = std::move(planes.Data);
     thread->PsfPlane = std::move(planes.Psf);
     thread->Iterations = params.Iterations;
-    thread->OnIteration = [this] { Iterated(); };
+    thread->ReportTo(this);
     const TDeconvMethodInfo& info = MethodInfo(method_);
     thread->SetReporting(this, info.DoneMessage, info.CancelMessage, completion_.get());
     run_ = std::move(planes);
@@ -150,7 +154,7 @@ bool TDeconvSession::Start(const TDeconvParams& requested, bool preview) {
     return true;
 }
 
-void TDeconvSession::Iterated() {
+void TDeconvSession::Progress(double, const std::string&) {
     ++counter_;
     if (counter_ >= total_)
         SetStatus("Idle", 0);
@@ -170,11 +174,12 @@ void TDeconvSession::HandleMessage(int message, std::uint64_t threadId) {
         else
             FinalDone();
     } else if (message == info.CancelMessage) {
+        lastResult_ = TToolResult::Cancelled();
         previewRunning_ = finalRunning_ = false;
         EndThread();
         SetButtons(true, true, true);
         SetStatus("Idle", 0);
-        host_.CloseDialog(false);
+        view_.CloseDialog(false);
     }
 }
 
@@ -183,25 +188,31 @@ void TDeconvSession::PreviewDone() {
     run_.Data = std::move(thread_->DataPlane); // the worker waits for the event meanwhile
     TDisplayBitmap bitmap;
     RenderPreviewResult(*image_, run_, bitmap);
-    host_.PreviewResult(bitmap);
+    lastResult_ = thread_->Result();
+    view_.PreviewResult(bitmap);
     SetButtons(true, true, true);
     completion_->Set();
     EndThread();
 }
 
 void TDeconvSession::FinalDone() {
-    host_.TakeUndoSnapshot(*image_);
+    // A fault inside the iterations still writes what the plane holds, as the dialog always
+    // has; the result keeps the reason for whoever asks.
+    lastResult_ = thread_->Result();
+    host_.UndoSave();
     run_.Data = std::move(thread_->DataPlane);
     WriteFinalResult(*image_, run_);
     image_->RefreshDisplay();
-    host_.ImageChanged();
+    host_.EnableActions();
+    host_.ResizeView();
+    host_.RepaintView();
     SetButtons(true, true, true);
     finalRunning_ = false;
     completion_->Set();
     EndThread();
     if (greyRun_ && MethodInfo(method_).RecomputeDisplayMode)
-        host_.RecomputeDisplayMode();
-    host_.CloseDialog(true);
+        host_.RefreshDisplayMode();
+    view_.CloseDialog(true);
 }
 
 void TDeconvSession::EndThread() {
@@ -217,7 +228,7 @@ void TDeconvSession::Cancel() {
         SetStatus("Stopping - please wait...", progress_);
         return;
     }
-    host_.CloseDialog(false);
+    view_.CloseDialog(false);
 }
 
 void TDeconvSession::Close() {
@@ -232,11 +243,11 @@ void TDeconvSession::SetButtons(bool preview, bool ok, bool cancel) {
     previewEnabled_ = preview;
     okEnabled_ = ok;
     cancelEnabled_ = cancel;
-    host_.StateChanged();
+    view_.StateChanged();
 }
 
 void TDeconvSession::SetStatus(const std::string& text, int progress) {
     status_ = text;
     progress_ = progress;
-    host_.StateChanged();
+    view_.StateChanged();
 }

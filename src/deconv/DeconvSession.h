@@ -2,7 +2,7 @@
 // The dialog side of a deconvolution tool, free of any toolkit: preview region, preview and
 // final runs on a worker thread, progress, cancel, and the result shown or written back. The Qt
 // form reads its controls into TDeconvParams and forwards the user's actions here; what the
-// main window does comes in through TDeconvHost.
+// main window does comes in through TToolHost, what the dialog shows through TDeconvView.
 //
 //     Show(image)                 when the dialog shows
 //     PointerDown / DragTo        on the left preview picture
@@ -11,6 +11,9 @@
 //     CanClose / Close            close refused while a run is in progress
 
 #include "core/DisplayBitmap.h"
+#include "core/Progress.h"
+#include "core/ToolHost.h"
+#include "core/platform/EngineThread.h"
 #include "core/platform/Event.h"
 #include "core/platform/UiDispatcher.h"
 #include "deconv/DeconvMethod.h"
@@ -23,21 +26,16 @@
 class TFImage;
 class TDeconvolutionThread;
 
-class TDeconvHost {
+// What the dialog shows of a session.
+class TDeconvView {
 public:
-    virtual ~TDeconvHost() = default;
+    virtual ~TDeconvView() = default;
     // Status text, progress 0 .. 100 and the three buttons changed.
     virtual void StateChanged() {}
     // Both preview pictures show the region again (after Show and dragging).
     virtual void RegionChanged() {}
     // The left picture shows a preview result.
     virtual void PreviewResult(const TDisplayBitmap& /*bitmap*/) {}
-    // Just before a final result is written.
-    virtual void TakeUndoSnapshot(TFImage& /*image*/) {}
-    // The image was written and its display rebuilt: redraw it at the current zoom.
-    virtual void ImageChanged() {}
-    // After a grey final run of the tools that do it.
-    virtual void RecomputeDisplayMode() {}
     // The dialog closes: after a final result (true) or a cancelled run or idle Cancel (false).
     virtual void CloseDialog(bool /*accepted*/) {}
 };
@@ -46,11 +44,12 @@ struct TPreviewRegion {
     int Left = 0, Top = 0, Right = -1, Bottom = -1;
 };
 
-class TDeconvSession : public TMessageTarget {
+class TDeconvSession : public TMessageTarget, private TProgressSink {
 public:
     static constexpr int kPreviewSide = 256;
 
-    TDeconvSession(TDeconvMethod method, TUiDispatcher& dispatcher, TDeconvHost& host);
+    TDeconvSession(TDeconvMethod method, TUiDispatcher& dispatcher, TToolHost& host,
+                   TDeconvView& view);
     ~TDeconvSession() override;
 
     void Show(TFImage& image);
@@ -60,8 +59,8 @@ public:
     // The region as the pictures show it: 256 x 256 of the display bitmap, fill around.
     TDisplayBitmap RegionPicture(const std::uint8_t fillBgr[3]) const;
 
-    // false when a run is in progress or could not be set up (then Idle again, after a
-    // message).
+    // false when a run is in progress or could not be set up (then Idle again, after the
+    // failure's message).
     bool StartPreview(const TDeconvParams& params);
     bool StartFinal(const TDeconvParams& params);
     void Cancel();
@@ -82,11 +81,14 @@ public:
     bool OkEnabled() const { return okEnabled_; }
     bool CancelEnabled() const { return cancelEnabled_; }
     TDeconvolutionThread* Thread() const { return thread_.get(); }
+    // How the last run that ended went.
+    const TToolResult& LastResult() const { return lastResult_; }
     TNamedEvent* CompletionEvent() const { return completion_.get(); }
 
 private:
     bool Start(const TDeconvParams& params, bool preview);
-    void Iterated();
+    // An iteration ended (the worker's report, on the UI thread).
+    void Progress(double fraction, const std::string& text) override;
     void PreviewDone();
     void FinalDone();
     void EndThread();
@@ -95,7 +97,8 @@ private:
 
     TDeconvMethod method_;
     TUiDispatcher& dispatcher_;
-    TDeconvHost& host_;
+    TToolHost& host_;
+    TDeconvView& view_;
     TFImage* image_ = nullptr;
     TPreviewRegion region_;
     int lastX_ = 0, lastY_ = 0;
@@ -108,5 +111,6 @@ private:
     TRunPlanes run_; // layout and chrominance planes of the current run
     // The event outlives the thread that waits on it (members go in reverse order).
     std::unique_ptr<TNamedEvent> completion_;
-    std::unique_ptr<TDeconvolutionThread> thread_;
+    TThreadPtr<TDeconvolutionThread> thread_;
+    TToolResult lastResult_;
 };

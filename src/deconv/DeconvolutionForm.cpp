@@ -1,12 +1,12 @@
 #include "deconv/DeconvolutionForm.h"
 
-#include "app/MainForm.h"
 #include "core/Numeric.h"
 #include "core/fimage.h"
 #include "deconv/DeconvMemory.h"
 #include "deconv/LucyRichardsonForm.h"
 #include "deconv/MaxEntForm.h"
 #include "deconv/VanCittertForm.h"
+#include "ui/ParamSlider.h"
 #include "ui/SpinEdit.h"
 #include "ui/TrackBar.h"
 
@@ -37,26 +37,6 @@ QImage ToQImage(const TDisplayBitmap& bitmap) {
         .copy();
 }
 
-TSpinEdit* MakeSpin(QWidget* parent, const char* name, double min, double max, double step,
-                    double value) {
-    auto* spin = new TSpinEdit(parent);
-    spin->setObjectName(name);
-    spin->setDecimals(2);
-    spin->setRange(min, max);
-    spin->setSingleStep(step);
-    spin->setValue(value);
-    return spin;
-}
-
-TTrackBar* MakeSlider(QWidget* parent, const char* name, int min, int max, int tick, int value) {
-    auto* slider = new TTrackBar(parent);
-    slider->setObjectName(name);
-    slider->setRange(min, max);
-    slider->SetFrequency(tick);
-    slider->setValue(value);
-    return slider;
-}
-
 QLabel* MakePicture(QWidget* parent, const char* name, int side) {
     auto* picture = new QLabel(parent);
     picture->setObjectName(name);
@@ -71,9 +51,8 @@ QLabel* MakePicture(QWidget* parent, const char* name, int side) {
 TfrmDeconvolution::TfrmDeconvolution(TDeconvMethod method, QWidget* parent)
     : QDialog(parent), method_(method) {
     const TDeconvMethodInfo& info = MethodInfo(method);
-    const TDeconvParams defaults = DefaultParams(method);
     setWindowTitle(info.Caption);
-    setProperty("HelpContext", info.HelpContext);
+    setProperty("HelpContext", info.Tool->HelpContext);
 
     grpPSF_ = new QGroupBox("Point Spread Function Type", this);
     grpPSF_->setObjectName("grpPSF");
@@ -91,25 +70,16 @@ TfrmDeconvolution::TfrmDeconvolution(TDeconvMethod method, QWidget* parent)
 
     auto* controls = new QGroupBox(this);
     auto* grid = new QGridLayout(controls);
-    trkSigma_ = MakeSlider(controls, "trkSigma", info.SigmaSliderMin, info.SigmaSliderMax, 10,
-                           static_cast<int>(RoundEven(defaults.Sigma * 10.0)));
-    edtSigma_ = MakeSpin(controls, "edtSigma", kSigmaMin, kSigmaMax, 0.1, defaults.Sigma);
-    trkKurtosis_ = MakeSlider(controls, "trkKurtosis", 110, 400, 14, 250);
-    edtKurtosis_ = MakeSpin(controls, "edtKurtosis", kKurtosisMin, kKurtosisMax, 0.1, 2.5);
-    trkIterations_ = MakeSlider(controls, "trkIterations", info.IterationSliderMin,
-                                info.IterationSliderMax, info.IterationTick, defaults.Iterations);
-    edtIterations_ =
-        MakeSpin(controls, "edtIterations", 1, info.IterationSpinMax, 1, defaults.Iterations);
-    lblKurtosis_ = new QLabel("PSF Wing Adjustment", controls);
-    grid->addWidget(new QLabel("PSF Size", controls), 0, 0);
-    grid->addWidget(trkSigma_, 0, 1);
-    grid->addWidget(edtSigma_, 0, 2);
-    grid->addWidget(lblKurtosis_, 1, 0);
-    grid->addWidget(trkKurtosis_, 1, 1);
-    grid->addWidget(edtKurtosis_, 1, 2);
-    grid->addWidget(new QLabel("Iterations", controls), 2, 0);
-    grid->addWidget(trkIterations_, 2, 1);
-    grid->addWidget(edtIterations_, 2, 2);
+    sigma_ = new TParamSlider(info.Param(DeconvSigma), controls);
+    kurtosis_ = new TParamSlider(info.Param(DeconvKurtosis), controls);
+    iterations_ = new TParamSlider(info.Param(DeconvIterations), controls);
+    int row = 0;
+    for (TParamSlider* pair : {sigma_, kurtosis_, iterations_}) {
+        grid->addWidget(pair->Label(), row, 0);
+        grid->addWidget(pair->Slider(), row, 1);
+        grid->addWidget(pair->Box(), row, 2);
+        ++row;
+    }
     if (method == TDeconvMethod::LucyRichardson) {
         chkAggressive_ = new QCheckBox("Aggressive (100 iterations maximum)", controls);
         chkAggressive_->setObjectName("chkAggressive");
@@ -121,9 +91,17 @@ TfrmDeconvolution::TfrmDeconvolution(TDeconvMethod method, QWidget* parent)
     image1_ = MakePicture(this, "Image1", kPictureSide);
     image3_ = MakePicture(this, "Image3", kPictureSide);
     image1_->installEventFilter(this);
-    auto* pictures = new QHBoxLayout;
-    pictures->addWidget(image1_);
-    pictures->addWidget(image3_);
+    // Which picture is which: the left one shows a preview result, the right one never changes.
+    auto* pictures = new QGridLayout;
+    auto* lblPreview = new QLabel("Preview", this);
+    lblPreview->setObjectName("lblPreview");
+    auto* lblOriginal = new QLabel("Original", this);
+    lblOriginal->setObjectName("lblOriginal");
+    pictures->addWidget(lblPreview, 0, 0);
+    pictures->addWidget(lblOriginal, 0, 1);
+    pictures->addWidget(image1_, 1, 0);
+    pictures->addWidget(image3_, 1, 1);
+    pictures->setColumnStretch(2, 1);
 
     btnPreview_ = new QPushButton("Preview", this);
     btnPreview_->setObjectName("btnPreview");
@@ -165,14 +143,9 @@ TfrmDeconvolution::TfrmDeconvolution(TDeconvMethod method, QWidget* parent)
     layout->addLayout(buttons);
 
     connect(psfGroup, &QButtonGroup::idClicked, this, &TfrmDeconvolution::grpPSFClick);
-    connect(trkSigma_, &QSlider::valueChanged, this, &TfrmDeconvolution::trkSigmaChange);
-    connect(edtSigma_, &QDoubleSpinBox::valueChanged, this, &TfrmDeconvolution::edtSigmaChange);
-    connect(trkKurtosis_, &QSlider::valueChanged, this, &TfrmDeconvolution::trkKurtosisChange);
-    connect(edtKurtosis_, &QDoubleSpinBox::valueChanged, this,
-            &TfrmDeconvolution::edtKurtosisChange);
-    connect(trkIterations_, &QSlider::valueChanged, this, &TfrmDeconvolution::trkIterationsChange);
-    connect(edtIterations_, &QDoubleSpinBox::valueChanged, this,
-            &TfrmDeconvolution::edtIterationsChange);
+    // A new sigma or kurtosis redraws the PSF picture.
+    connect(sigma_, &TParamSlider::BoxChanged, this, &TfrmDeconvolution::DrawPsf);
+    connect(kurtosis_, &TParamSlider::BoxChanged, this, &TfrmDeconvolution::DrawPsf);
     if (chkAggressive_)
         connect(chkAggressive_, &QCheckBox::toggled, this, &TfrmDeconvolution::chkAggressiveClick);
     connect(btnPreview_, &QPushButton::clicked, this, &TfrmDeconvolution::btnPreviewClick);
@@ -185,14 +158,12 @@ TfrmDeconvolution::TfrmDeconvolution(TDeconvMethod method, QWidget* parent)
 
 TfrmDeconvolution::~TfrmDeconvolution() = default;
 
-void TfrmDeconvolution::SetDocument(TFImage* image, TUiDispatcher* dispatcher,
-                                    const TDeconvHooks& hooks) {
-    image_ = image;
-    hooks_ = hooks;
+void TfrmDeconvolution::SetHost(TToolHost* host) {
+    host_ = host;
     session_.reset();
-    if (dispatcher)
-        session_ = std::make_unique<TDeconvSession>(method_, *dispatcher,
-                                                    static_cast<TDeconvHost&>(*this));
+    if (host && host->Dispatcher())
+        session_ = std::make_unique<TDeconvSession>(method_, *host->Dispatcher(), *host,
+                                                    static_cast<TDeconvView&>(*this));
 }
 
 PsfKind TfrmDeconvolution::Kind() const {
@@ -205,18 +176,18 @@ PsfKind TfrmDeconvolution::Kind() const {
 TDeconvParams TfrmDeconvolution::Params() const {
     TDeconvParams params;
     params.Psf = Kind();
-    params.Sigma = static_cast<float>(edtSigma_->value());
-    params.Kurtosis = static_cast<float>(edtKurtosis_->value());
-    params.Iterations = static_cast<int>(RoundEven(edtIterations_->value()));
+    params.Sigma = static_cast<float>(sigma_->Value());
+    params.Kurtosis = static_cast<float>(kurtosis_->Value());
+    params.Iterations = static_cast<int>(RoundEven(iterations_->Value()));
     params.Aggressive = chkAggressive_ && chkAggressive_->isChecked();
     return params;
 }
 
 void TfrmDeconvolution::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (!session_ || !image_)
+    if (!session_ || !host_)
         return;
-    session_->Show(*image_);
+    session_->Show(host_->Document());
     DrawPsf();
     ShowMemoryEstimate();
 }
@@ -235,40 +206,8 @@ void TfrmDeconvolution::DrawPsf() {
 }
 
 void TfrmDeconvolution::grpPSFClick() {
-    const bool moffat = Kind() == PsfKind::Moffat;
-    trkKurtosis_->setEnabled(moffat);
-    edtKurtosis_->setEnabled(moffat);
-    lblKurtosis_->setEnabled(moffat);
+    kurtosis_->SetEnabled(Kind() == PsfKind::Moffat);
     DrawPsf();
-}
-
-void TfrmDeconvolution::trkSigmaChange() {
-    edtSigma_->setValue(trkSigma_->value() / 10.0);
-}
-
-void TfrmDeconvolution::edtSigmaChange() {
-    const QSignalBlocker block(trkSigma_);
-    trkSigma_->setValue(static_cast<int>(RoundEven(edtSigma_->value() * 10.0)));
-    DrawPsf();
-}
-
-void TfrmDeconvolution::trkKurtosisChange() {
-    edtKurtosis_->setValue(trkKurtosis_->value() / 100.0);
-}
-
-void TfrmDeconvolution::edtKurtosisChange() {
-    const QSignalBlocker block(trkKurtosis_);
-    trkKurtosis_->setValue(static_cast<int>(RoundEven(edtKurtosis_->value() * 100.0)));
-    DrawPsf();
-}
-
-void TfrmDeconvolution::trkIterationsChange() {
-    edtIterations_->setValue(trkIterations_->value());
-}
-
-void TfrmDeconvolution::edtIterationsChange() {
-    const QSignalBlocker block(trkIterations_);
-    trkIterations_->setValue(static_cast<int>(RoundEven(edtIterations_->value())));
 }
 
 void TfrmDeconvolution::chkAggressiveClick() {
@@ -281,27 +220,37 @@ void TfrmDeconvolution::ApplyIterationLimits() {
         return;
     const bool aggressive = chkAggressive_->isChecked();
     const int maximum = LucyRichardsonMaxIterations(aggressive);
-    const QSignalBlocker block(trkIterations_);
-    trkIterations_->setMaximum(maximum);
-    trkIterations_->SetFrequency(aggressive ? 5 : 50);
-    edtIterations_->setMaximum(maximum); // clamps a larger value, which moves the slider
+    TTrackBar* slider = iterations_->Slider();
+    {
+        const QSignalBlocker block(slider);
+        slider->setMaximum(maximum);
+        slider->SetFrequency(aggressive ? 5 : 50);
+    }
+    iterations_->Box()->setMaximum(maximum); // clamps a larger value, which moves the slider
 }
 
 bool TfrmDeconvolution::eventFilter(QObject* watched, QEvent* event) {
     if (watched == image1_ && session_) {
         if (event->type() == QEvent::MouseButtonPress) {
-            const auto* mouse = static_cast<QMouseEvent*>(event);
-            session_->PointerDown(mouse->position().toPoint().x(), mouse->position().toPoint().y());
+            const QPoint at = RegionPoint(static_cast<QMouseEvent*>(event)->position().toPoint());
+            session_->PointerDown(at.x(), at.y());
             return true;
         }
         if (event->type() == QEvent::MouseMove) {
             const auto* mouse = static_cast<QMouseEvent*>(event);
+            const QPoint at = RegionPoint(mouse->position().toPoint());
             if ((mouse->buttons() & Qt::LeftButton) && !session_->PreviewRunning())
-                session_->DragTo(mouse->position().toPoint().x(), mouse->position().toPoint().y());
+                session_->DragTo(at.x(), at.y());
             return true;
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+QPoint TfrmDeconvolution::RegionPoint(QPoint picturePoint) const {
+    const double scale = static_cast<double>(TDeconvSession::kPreviewSide) / image1_->width();
+    return {static_cast<int>(RoundEven(picturePoint.x() * scale)),
+            static_cast<int>(RoundEven(picturePoint.y() * scale))};
 }
 
 void TfrmDeconvolution::btnPreviewClick() {
@@ -310,7 +259,7 @@ void TfrmDeconvolution::btnPreviewClick() {
 }
 
 void TfrmDeconvolution::btnOKClick() {
-    if (!session_ || !image_) {
+    if (!session_ || !host_) {
         QDialog::done(QDialog::Rejected);
         return;
     }
@@ -377,43 +326,28 @@ void TfrmDeconvolution::PreviewResult(const TDisplayBitmap& bitmap) {
     image1_->setPixmap(QPixmap::fromImage(canvas));
 }
 
-void TfrmDeconvolution::TakeUndoSnapshot(TFImage& image) {
-    if (hooks_.Undo)
-        hooks_.Undo(image);
-}
-
-void TfrmDeconvolution::ImageChanged() {
-    if (hooks_.ImageChanged)
-        hooks_.ImageChanged();
-}
-
-void TfrmDeconvolution::RecomputeDisplayMode() {
-    if (hooks_.RecomputeDisplayMode)
-        hooks_.RecomputeDisplayMode();
-}
-
 void TfrmDeconvolution::CloseDialog(bool accepted) {
     done(accepted ? QDialog::Accepted : QDialog::Rejected);
 }
 
-void RegisterDeconvolutionTools(TfrmMain& main) {
-    TfrmMain* window = &main;
-    TDeconvHooks hooks;
-    hooks.Undo = [window](TFImage&) { window->UndoSave(); };
-    hooks.ImageChanged = [window] {
-        window->SyncUndoAction();
-        window->ResizeView();
-        window->RepaintView();
-    };
-    hooks.RecomputeDisplayMode = [window] { window->RefreshDisplayMode(); };
-    // Created once: the controls keep their values from one opening to the next.
-    const auto hook = [window, hooks](const char* action, TfrmDeconvolution* form) {
-        window->RegisterTool(action, [window, hooks, form] {
-            form->SetDocument(window->Image(), window->Dispatcher(), hooks);
-            form->exec();
-        });
-    };
-    hook("acnProcessLucyRichardson", new TfrmLucyRichardson(window));
-    hook("acnProcessVanCittert", new TfrmVanCittert(window));
-    hook("acnProcessMaxExt", new TfrmMaximumEntropy(window));
+namespace {
+
+// Created once: the controls keep their values from one opening to the next.
+TToolWindow CreateDeconvolutionWindow(TfrmDeconvolution* form, TToolHost& host) {
+    form->SetHost(&host);
+    return {form, [form] { form->exec(); }};
+}
+
+} // namespace
+
+TToolWindow CreateLucyRichardsonWindow(TToolHost& host, QWidget* parent) {
+    return CreateDeconvolutionWindow(new TfrmLucyRichardson(parent), host);
+}
+
+TToolWindow CreateVanCittertWindow(TToolHost& host, QWidget* parent) {
+    return CreateDeconvolutionWindow(new TfrmVanCittert(parent), host);
+}
+
+TToolWindow CreateMaxEntWindow(TToolHost& host, QWidget* parent) {
+    return CreateDeconvolutionWindow(new TfrmMaximumEntropy(parent), host);
 }

@@ -5,10 +5,10 @@
 // TDeconvSession; this class reads the controls and shows what the session reports.
 
 #include "deconv/DeconvSession.h"
+#include "ui/ToolWindow.h"
 
 #include <QDialog>
 
-#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -17,25 +17,17 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
-class TSpinEdit;
-class TTrackBar;
-class TfrmMain;
+class TParamSlider;
 
-// What the main window does around a final run.
-struct TDeconvHooks {
-    std::function<void(TFImage&)> Undo; // snapshot before the write
-    std::function<void()> ImageChanged; // redraw at the current zoom, Undo on
-    std::function<void()> RecomputeDisplayMode;
-};
-
-class TfrmDeconvolution : public QDialog, private TDeconvHost {
+class TfrmDeconvolution : public QDialog, private TDeconvView {
     Q_OBJECT
 public:
     TfrmDeconvolution(TDeconvMethod method, QWidget* parent = nullptr);
     ~TfrmDeconvolution() override;
 
-    // The document and the dispatcher of the next showing.
-    void SetDocument(TFImage* image, TUiDispatcher* dispatcher, const TDeconvHooks& hooks);
+    // The window that holds the document; each showing works on its document of the moment.
+    // Without a dispatcher there is no session.
+    void SetHost(TToolHost* host);
     TDeconvParams Params() const;
     TDeconvSession* Session() const { return session_.get(); }
 
@@ -50,25 +42,16 @@ protected:
 
 private slots:
     void grpPSFClick();
-    void trkSigmaChange();
-    void edtSigmaChange();
-    void trkKurtosisChange();
-    void edtKurtosisChange();
-    void trkIterationsChange();
-    void edtIterationsChange();
     void chkAggressiveClick();
     void btnPreviewClick();
     void btnOKClick();
     void btnCancelClick();
 
 private:
-    // TDeconvHost
+    // TDeconvView
     void StateChanged() override;
     void RegionChanged() override;
     void PreviewResult(const TDisplayBitmap& bitmap) override;
-    void TakeUndoSnapshot(TFImage& image) override;
-    void ImageChanged() override;
-    void RecomputeDisplayMode() override;
     void CloseDialog(bool accepted) override;
 
     PsfKind Kind() const;
@@ -77,19 +60,18 @@ private:
     void ShowMemoryEstimate();
     void ShowPicture(QLabel* picture, const TDisplayBitmap& bitmap);
 
+    // The preview picture shows the region scaled down: a pointer position there in region
+    // pixels, so dragging moves the content at the pointer's speed.
+    QPoint RegionPoint(QPoint picturePoint) const;
+
     TDeconvMethod method_;
-    TFImage* image_ = nullptr;
-    TDeconvHooks hooks_;
+    TToolHost* host_ = nullptr;
     std::unique_ptr<TDeconvSession> session_;
     QGroupBox* grpPSF_;
     QRadioButton* psfButtons_[4];
-    TTrackBar* trkSigma_;
-    TSpinEdit* edtSigma_;
-    TTrackBar* trkKurtosis_;
-    TSpinEdit* edtKurtosis_;
-    QLabel* lblKurtosis_;
-    TTrackBar* trkIterations_;
-    TSpinEdit* edtIterations_;
+    TParamSlider* sigma_;
+    TParamSlider* kurtosis_;
+    TParamSlider* iterations_;
     QCheckBox* chkAggressive_ = nullptr;
     QLabel* image1_;
     QLabel* image2_;
@@ -101,6 +83,3 @@ private:
     QPushButton* btnOK_;
     QPushButton* btnCancel_;
 };
-
-// The permanent deconvolution dialogs on the main window's Process actions.
-void RegisterDeconvolutionTools(TfrmMain& main);

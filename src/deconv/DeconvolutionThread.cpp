@@ -7,35 +7,14 @@
 #include "deconv/MaxEnt.h"
 #include "deconv/VanCittert.h"
 
-namespace {
-
-class TThreadControl : public TIterationControl {
-public:
-    TThreadControl(std::function<bool()> terminated, std::function<void()> iterated)
-        : terminated_(std::move(terminated)), iterated_(std::move(iterated)) {}
-    bool TerminateRequested() override { return terminated_(); }
-    void IterationDone() override { iterated_(); }
-
-private:
-    std::function<bool()> terminated_;
-    std::function<void()> iterated_;
-};
-
-} // namespace
-
-TDeconvolutionThread::TDeconvolutionThread(int width, int height, TUiDispatcher* dispatcher)
-    : TEngineThread(dispatcher), DataPlane(std::make_unique<TDataContainer>(width, height)),
+TDeconvolutionThread::TDeconvolutionThread(TThreadKey key, int width, int height,
+                                           TUiDispatcher* dispatcher)
+    : TEngineThread(key, dispatcher), DataPlane(std::make_unique<TDataContainer>(width, height)),
       PsfPlane(std::make_unique<TDataContainer>(width, height)) {}
 
-TDeconvolutionThread::~TDeconvolutionThread() {
-    Stop();
-}
-
-void TDeconvolutionThread::Stop() {
-    Terminate();
+void TDeconvolutionThread::WakeForStop() {
     if (completion_)
         completion_->Set();
-    WaitFor();
 }
 
 void TDeconvolutionThread::SetReporting(TMessageTarget* target, int doneMessage, int cancelMessage,
@@ -47,12 +26,7 @@ void TDeconvolutionThread::SetReporting(TMessageTarget* target, int doneMessage,
 }
 
 void TDeconvolutionThread::Execute() {
-    TThreadControl control([this] { return Terminated(); },
-                           [this] {
-                               if (OnIteration)
-                                   Synchronize(OnIteration);
-                           });
-    result_ = Iterate(control);
+    result_ = Iterate(UiProgress(sink_));
     if (!target_ || !Dispatcher())
         return;
     if (Terminated()) {
@@ -64,24 +38,14 @@ void TDeconvolutionThread::Execute() {
         completion_->Wait();
 }
 
-// Each derived destructor waits for Execute, which calls its Iterate.
-TLucyRichardsonThread::~TLucyRichardsonThread() {
-    Stop();
-}
-TIterationResult TLucyRichardsonThread::Iterate(TIterationControl& control) {
-    return LucyRichardsonIterate(*DataPlane, *PsfPlane, Iterations, Aggressive, &control);
+TToolResult TLucyRichardsonThread::Iterate(const TProgress& progress) {
+    return LucyRichardsonIterate(*DataPlane, *PsfPlane, Iterations, Aggressive, progress);
 }
 
-TVanCittertThread::~TVanCittertThread() {
-    Stop();
-}
-TIterationResult TVanCittertThread::Iterate(TIterationControl& control) {
-    return VanCittertIterate(*DataPlane, *PsfPlane, Iterations, &control);
+TToolResult TVanCittertThread::Iterate(const TProgress& progress) {
+    return VanCittertIterate(*DataPlane, *PsfPlane, Iterations, progress);
 }
 
-TMaxEntThread::~TMaxEntThread() {
-    Stop();
-}
-TIterationResult TMaxEntThread::Iterate(TIterationControl& control) {
-    return MaxEntIterate(*DataPlane, *PsfPlane, Iterations, &control);
+TToolResult TMaxEntThread::Iterate(const TProgress& progress) {
+    return MaxEntIterate(*DataPlane, *PsfPlane, Iterations, progress);
 }

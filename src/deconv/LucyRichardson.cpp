@@ -6,8 +6,8 @@
 #include <cstring>
 #include <memory>
 
-TIterationResult LucyRichardsonIterate(TDataContainer& data, TDataContainer& psf, int iterations,
-                                       bool aggressive, TIterationControl* control) {
+TToolResult LucyRichardsonIterate(TDataContainer& data, TDataContainer& psf, int iterations,
+                                  bool aggressive, const TProgress& progress) {
     try {
         const std::size_t n = Samples(data);
         // T carries every transform. With aggressive the observed plane follows the estimate
@@ -45,15 +45,14 @@ TIterationResult LucyRichardsonIterate(TDataContainer& data, TDataContainer& psf
                     tv[i] = v;
                 }
             });
-            if (control && control->TerminateRequested())
-                return TIterationResult::Terminated;
-            if (control)
-                control->IterationDone();
+            if (progress.Cancelled())
+                return TToolResult::Cancelled();
+            IterationDone(progress, k, iterations);
         }
         if (!aggressive)
             std::memcpy(d, e, n * sizeof(float));
-        return TIterationResult::Completed;
+        return TToolResult::Done();
     } catch (...) {
-        return TIterationResult::Failed;
+        return TToolResult::FromException(std::current_exception());
     }
 }

@@ -8,5 +8,5 @@ class TDataContainer;
 // data: the observed plane, replaced by the estimate after a normal end (and after every
 // iteration with aggressive, which also makes each iteration deconvolve the previous estimate).
 // psf: the wrapped PSF, unnormalised; it is transformed in place.
-TIterationResult LucyRichardsonIterate(TDataContainer& data, TDataContainer& psf, int iterations,
-                                       bool aggressive, TIterationControl* control);
+TToolResult LucyRichardsonIterate(TDataContainer& data, TDataContainer& psf, int iterations,
+                                  bool aggressive, const TProgress& progress = {});

@@ -9,8 +9,8 @@
 // Sums are taken in double: a single-precision running sum over millions of samples loses most
 // of the small terms and would put the flux scale off.
 
-TIterationResult MaxEntIterate(TDataContainer& data, TDataContainer& psf, int iterations,
-                               TIterationControl* control) {
+TToolResult MaxEntIterate(TDataContainer& data, TDataContainer& psf, int iterations,
+                          const TProgress& progress) {
     try {
         const int w = data.Width(), h = data.Height();
         const std::size_t n = Samples(data);
@@ -42,8 +42,8 @@ TIterationResult MaxEntIterate(TDataContainer& data, TDataContainer& psf, int it
         float* mv = m.Data();
         float scale = 1.0f;
         for (int k = 0; k < iterations; ++k) {
-            if (control && control->TerminateRequested())
-                return TIterationResult::Terminated;
+            if (progress.Cancelled())
+                return TToolResult::Cancelled();
             Forward(lambda);
             MultiplySpectra(f.Spectrum(), psf.Spectrum(), lambda.Spectrum(), n, true);
             Inverse(f);
@@ -56,7 +56,7 @@ TIterationResult MaxEntIterate(TDataContainer& data, TDataContainer& psf, int it
                 return s;
             });
             if (!std::isfinite(z) || z == 0.0)
-                return TIterationResult::Failed; // exp overflowed
+                return TToolResult::Failed(TFailure::Internal, "the model overflowed");
             const float zf = static_cast<float>(z);
             ForSamples(n, [&](std::size_t begin, std::size_t end) {
                 for (std::size_t i = begin; i < end; ++i)
@@ -85,8 +85,7 @@ TIterationResult MaxEntIterate(TDataContainer& data, TDataContainer& psf, int it
                     l[i] = l[i] + b - a;
                 }
             });
-            if (control)
-                control->IterationDone();
+            IterationDone(progress, k, iterations);
         }
         // With no iteration there is no model, and writing the empty one would wipe the image.
         if (iterations > 0)
@@ -96,8 +95,8 @@ TIterationResult MaxEntIterate(TDataContainer& data, TDataContainer& psf, int it
                     d[i] = v >= 0.0f ? v : 0.0f;
                 }
             });
-        return TIterationResult::Completed;
+        return TToolResult::Done();
     } catch (...) {
-        return TIterationResult::Failed;
+        return TToolResult::FromException(std::current_exception());
     }
 }

@@ -8,5 +8,5 @@ class TDataContainer;
 
 // data: zero samples become 1 at the start; after a normal end it holds the result. psf is
 // normalised to unit sum and transformed in place.
-TIterationResult MaxEntIterate(TDataContainer& data, TDataContainer& psf, int iterations,
-                               TIterationControl* control);
+TToolResult MaxEntIterate(TDataContainer& data, TDataContainer& psf, int iterations,
+                          const TProgress& progress = {});

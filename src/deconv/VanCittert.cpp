@@ -25,8 +25,8 @@ float PlaneMax(const float* v, std::size_t n) {
 
 } // namespace
 
-TIterationResult VanCittertIterate(TDataContainer& data, TDataContainer& psf, int iterations,
-                                   TIterationControl* control) {
+TToolResult VanCittertIterate(TDataContainer& data, TDataContainer& psf, int iterations,
+                              const TProgress& progress) {
     try {
         const std::size_t n = Samples(data);
         TDataContainer estimate(data.Width(), data.Height());
@@ -44,7 +44,7 @@ TIterationResult VanCittertIterate(TDataContainer& data, TDataContainer& psf, in
             Inverse(t);
             const float tmax = PlaneMax(tv, n);
             if (tmax == 0.0f)
-                return TIterationResult::Failed;
+                return TToolResult::Failed(TFailure::Internal, "the blurred estimate is zero");
             const float s = dmax / tmax;
             ForSamples(n, [&](std::size_t begin, std::size_t end) {
                 for (std::size_t i = begin; i < end; ++i) {
@@ -57,14 +57,13 @@ TIterationResult VanCittertIterate(TDataContainer& data, TDataContainer& psf, in
                     tv[i] = c;
                 }
             });
-            if (control && control->TerminateRequested())
-                return TIterationResult::Terminated;
-            if (control)
-                control->IterationDone();
+            if (progress.Cancelled())
+                return TToolResult::Cancelled();
+            IterationDone(progress, k, iterations);
         }
         std::memcpy(data.Data(), e, n * sizeof(float));
-        return TIterationResult::Completed;
+        return TToolResult::Done();
     } catch (...) {
-        return TIterationResult::Failed;
+        return TToolResult::FromException(std::current_exception());
     }
 }

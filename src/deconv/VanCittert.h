@@ -8,5 +8,5 @@ class TDataContainer;
 
 // data keeps the observed plane until a normal end, then holds the estimate. A blurred estimate
 // with no positive sample ends the body at once, data unchanged (reported as Failed).
-TIterationResult VanCittertIterate(TDataContainer& data, TDataContainer& psf, int iterations,
-                                   TIterationControl* control);
+TToolResult VanCittertIterate(TDataContainer& data, TDataContainer& psf, int iterations,
+                              const TProgress& progress = {});

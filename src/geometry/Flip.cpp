@@ -39,20 +39,22 @@ void MirrorRow(std::uint8_t* row, int width, int bytes) {
     }
 }
 
-template <class TMirror> int Flip(TFImage& image, TDataContainerUndo* undo, TMirror mirror) {
+template <class TMirror>
+TToolResult Flip(TFImage& image, TDataContainerUndo* undo, TMirror mirror) {
     const int bytes = BytesPerPixel(image.Kind());
     if (image.Empty() || bytes == 0)
-        return -1;
+        return TToolResult::Unsupported("16-bit and float grey, 24-bit and 48-bit colour",
+                                        KindName(image.Kind()));
     if (undo)
         undo->UndoSave(image);
     mirror(bytes);
     image.RefreshDisplay();
-    return 0;
+    return TToolResult::Done();
 }
 
 } // namespace
 
-int FlipHorizontal(TFImage& image, TDataContainerUndo* undo) {
+TToolResult FlipHorizontal(TFImage& image, TDataContainerUndo* undo) {
     return Flip(image, undo, [&image](int bytes) {
         ParallelFor(image.Height, [&](int begin, int end) {
             for (int y = begin; y < end; ++y)
@@ -61,7 +63,7 @@ int FlipHorizontal(TFImage& image, TDataContainerUndo* undo) {
     });
 }
 
-int FlipVertical(TFImage& image, TDataContainerUndo* undo) {
+TToolResult FlipVertical(TFImage& image, TDataContainerUndo* undo) {
     return Flip(image, undo, [&image](int bytes) {
         const std::size_t rowBytes = static_cast<std::size_t>(image.Width) * bytes;
         ParallelFor(image.Height / 2, [&](int begin, int end) {
@@ -72,3 +74,10 @@ int FlipVertical(TFImage& image, TDataContainerUndo* undo) {
         });
     });
 }
+
+const TToolInfo FlipHorizontalToolInfo = {
+    "acnImageFlipHorz", "flip-horizontal", "flipping", "image.html#geometry", 0, nullptr, 0,
+    FlipHorizontal};
+const TToolInfo FlipVerticalToolInfo = {
+    "acnImageFlipVert", "flip-vertical", "flipping", "image.html#geometry", 0, nullptr, 0,
+    FlipVertical};

@@ -67,13 +67,12 @@ TResampleRows RowsOf(const TFImage& image, int channels,
 // text is cleared in every case.
 template <class TPlane>
 std::unique_ptr<TPlane> Run(ResampleMethod method, int newWidth, int newHeight, TResampleRows job,
-                            const TResampleProgress& progress) {
+                            const TProgress& progress) {
     std::unique_ptr<TPlane> plane;
     try {
         plane = std::make_unique<TPlane>(newWidth, newHeight);
     } catch (const std::bad_alloc&) {
-        if (progress)
-            progress(ResampleProgressDone);
+        progress.Done();
         return nullptr;
     }
     job.Output = plane->Data();
@@ -82,8 +81,7 @@ std::unique_ptr<TPlane> Run(ResampleMethod method, int newWidth, int newHeight, 
     } catch (const std::exception&) {
         // Working rows unavailable: the plane keeps what was filled.
     }
-    if (progress)
-        progress(ResampleProgressDone);
+    progress.Done();
     return plane;
 }
 
@@ -98,13 +96,12 @@ TResampleRows ColourRows(const TFImage& image) {
 }
 
 std::unique_ptr<TDataContainer> ResampleGrey(ResampleMethod method, int newWidth, int newHeight,
-                                             const TFImage& image,
-                                             const TResampleProgress& progress) {
+                                             const TFImage& image, const TProgress& progress) {
     return Run<TDataContainer>(method, newWidth, newHeight, GreyRows(image), progress);
 }
 
 std::unique_ptr<TDataContainerRGB> ResampleColour(ResampleMethod method, int newWidth,
                                                   int newHeight, const TFImage& image,
-                                                  const TResampleProgress& progress) {
+                                                  const TProgress& progress) {
     return Run<TDataContainerRGB>(method, newWidth, newHeight, ColourRows(image), progress);
 }

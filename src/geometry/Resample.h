@@ -18,9 +18,8 @@ TResampleRows ColourRows(const TFImage& image);
 
 // Grey16 and GreyFloat images; null when the plane's memory cannot be had.
 std::unique_ptr<TDataContainer> ResampleGrey(ResampleMethod method, int newWidth, int newHeight,
-                                             const TFImage& image,
-                                             const TResampleProgress& progress = {});
+                                             const TFImage& image, const TProgress& progress = {});
 // RGB24 and RGB48 images (red, green, blue as 0..255 or 0..65535); null without memory.
 std::unique_ptr<TDataContainerRGB> ResampleColour(ResampleMethod method, int newWidth,
                                                   int newHeight, const TFImage& image,
-                                                  const TResampleProgress& progress = {});
+                                                  const TProgress& progress = {});

@@ -76,14 +76,14 @@ struct TRun {
 // row mod 4 never evicts a row that the same output row still needs.
 constexpr int RingSize = 4;
 
-void RunSlice(TRun& run, int begin, int end, const TResampleProgress* progress) {
+// After each row: the caller's report (slice 0 only) and whether to go on.
+void RunSlice(TRun& run, int begin, int end, const std::function<bool()>& afterRow) {
     const TResampleRows& job = *run.Job;
     const std::size_t rowLength = static_cast<std::size_t>(run.NewWidth) * job.Channels;
     std::vector<float> source(static_cast<std::size_t>(job.SourceWidth) * job.Channels);
     std::vector<float> ring(rowLength * RingSize);
     std::vector<float> stored(job.Output ? 0 : rowLength);
     int ringRow[RingSize] = {-1, -1, -1, -1};
-    int lastPercent = -1;
     const int taps = run.Rows.Taps;
     for (int y = begin; y < end; ++y) {
         const int* rowIndex = run.Rows.IndexAt(y);
@@ -105,23 +105,16 @@ void RunSlice(TRun& run, int begin, int end, const TResampleProgress* progress) 
         run.Down(rows, run.Rows.WeightAt(y), static_cast<int>(rowLength), out);
         if (!job.Output)
             job.Store(y, out);
-        const int done = run.RowsDone.fetch_add(1) + 1;
-        if (progress && *progress) {
-            // The text after output row y is Round(y / newHeight x 100).
-            const int percent =
-                static_cast<int>(RoundEven(static_cast<double>(done - 1) / run.NewHeight * 100));
-            if (percent != lastPercent) {
-                (*progress)(percent);
-                lastPercent = percent;
-            }
-        }
+        run.RowsDone.fetch_add(1, std::memory_order_relaxed);
+        if (!afterRow())
+            return;
     }
 }
 
 } // namespace
 
 void ResampleRows(ResampleMethod method, int newWidth, int newHeight, const TResampleRows& job,
-                  const TResampleProgress& progress) {
+                  const TProgress& progress) {
     if (newWidth <= 0 || newHeight <= 0 || job.SourceWidth <= 0 || job.SourceHeight <= 0)
         return;
     TRun run;
@@ -135,18 +128,35 @@ void ResampleRows(ResampleMethod method, int newWidth, int newHeight, const TRes
     run.Across = AcrossFor(run.Columns.Taps, job.Channels);
     run.Down = DownFor(run.Rows.Taps);
 
+    // The calling thread alone reports, counting the rows of every slice: after each of its
+    // own rows, then while it waits for the others.
+    int shown = -1;
+    const auto report = [&] {
+        const int done = run.RowsDone.load(std::memory_order_relaxed);
+        // The text after output row y is Round(y / newHeight x 100); 100 is never shown.
+        const int percent =
+            done == 0 ? 0 : std::min(99, PercentOf(static_cast<double>(done - 1) / newHeight));
+        if (percent > shown) {
+            shown = percent;
+            progress.Report(percent / 100.0, PercentText(percent));
+        }
+    };
+    report();
+    const auto callerRow = [&] {
+        report();
+        return !progress.Cancelled();
+    };
+    const auto otherRow = [&] { return !progress.Cancelled(); };
+
     constexpr int MinRowsPerSlice = 32;
     const int slices = std::clamp(newHeight / MinRowsPerSlice, 1, WorkerCount());
-    std::vector<std::exception_ptr> errors(slices);
-    // Slice 0 runs on the calling thread, which alone reports progress.
-    ParallelForSlices(newHeight, slices, [&](int slice, int begin, int end) {
-        try {
-            RunSlice(run, begin, end, slice == 0 ? &progress : nullptr);
-        } catch (...) {
-            errors[slice] = std::current_exception();
-        }
-    });
-    for (const auto& error : errors)
-        if (error)
-            std::rethrow_exception(error);
+    ParallelForSlices(
+        newHeight, slices,
+        [&](int slice, int begin, int end) {
+            RunSlice(run, begin, end,
+                     slice == 0 ? std::function<bool()>(callerRow)
+                                : std::function<bool()>(otherRow));
+        },
+        report);
+    report();
 }

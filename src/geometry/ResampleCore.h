@@ -4,13 +4,10 @@
 // a four-row ring, so every source row is resampled across once per slice of output rows. The
 // output rows are split across the cores.
 
+#include "core/Progress.h"
 #include "geometry/ResampleMethod.h"
 
 #include <functional>
-
-// Progress of a whole-image run: percent 0..99 while it runs, -1 when it is over (clear the text).
-using TResampleProgress = std::function<void(int percent)>;
-constexpr int ResampleProgressDone = -1;
 
 struct TResampleRows {
     int SourceWidth = 0;
@@ -24,7 +21,10 @@ struct TResampleRows {
     std::function<void(int y, const float* row)> Store;
 };
 
-// Resamples to newWidth x newHeight. Progress is reported on the calling thread. Throws
-// std::bad_alloc when the working rows cannot be had.
+// Resamples to newWidth x newHeight. Progress counts the output rows of every slice and is
+// reported on the calling thread as "<n>%", n = Round(rows done before the last / newHeight x
+// 100) and never 100; it starts at "0%". A cancelled progress stops the rows (the output is then
+// incomplete). Throws std::bad_alloc when the working rows cannot be had. Done is left to the
+// caller.
 void ResampleRows(ResampleMethod method, int newWidth, int newHeight, const TResampleRows& job,
-                  const TResampleProgress& progress);
+                  const TProgress& progress = {});

@@ -2,7 +2,6 @@
 
 #include "adjust/Statistics.h"
 #include "core/DataContainerUndo.h"
-#include "core/Messages.h"
 #include "core/Numeric.h"
 #include "core/fimage.h"
 #include "geometry/Resample.h"
@@ -12,8 +11,19 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <string>
+
+const TParamInfo ResizeParams[3] = {
+    {"percent", "Percentage", "", TParamType::Double, 1, 3200, 100, 1, 2},
+    {"width", "Width", "Width", TParamType::Integer, ResizeMinSide, ResizeMaxSide, 640, 1, 0},
+    {"height", "Height", "Height", TParamType::Integer, ResizeMinSide, ResizeMaxSide, 480, 1, 0},
+};
+
+const TToolInfo ResizeToolInfo = {"acnImageResize",       "resize", "resize",
+                                  "image.html#geometry",  0,        ResizeParams,
+                                  std::size(ResizeParams)};
 
 namespace {
 
@@ -60,11 +70,6 @@ void StoreRow(const TFImage& target, TImageKind kind, int y, const float* row) {
     }
 }
 
-bool Processable(TImageKind kind) {
-    return kind == TImageKind::RGB24 || kind == TImageKind::RGB48 || kind == TImageKind::Grey16 ||
-           kind == TImageKind::GreyFloat;
-}
-
 bool HasNonFinite(const TFImage& image) {
     for (int y = 0; y < image.Height; ++y) {
         const auto* row = reinterpret_cast<const float*>(image.Row(y));
@@ -106,15 +111,11 @@ void KeepNonFinite(const TFImage& source, const TFImage& target, TResampleRows& 
 // memory is the two bitmaps); false when the memory is not there. Throws std::bad_alloc when
 // the working rows cannot be had.
 bool ResampleInto(const TFImage& source, ResampleMethod method, int newWidth, int newHeight,
-                  unsigned dpmX, unsigned dpmY, const TResampleProgress& progress,
-                  TFImage& target) {
+                  unsigned dpmX, unsigned dpmY, const TProgress& progress, TFImage& target) {
     // The progress text goes away however the run ends.
     struct TClear {
-        const TResampleProgress& Progress;
-        ~TClear() {
-            if (Progress)
-                Progress(ResampleProgressDone);
-        }
+        const TProgress& Progress;
+        ~TClear() { Progress.Done(); }
     } clear{progress};
     const bool grey = source.IsHighPrecisionGrey;
     const int made =
@@ -134,7 +135,7 @@ bool ResampleInto(const TFImage& source, ResampleMethod method, int newWidth, in
 } // namespace
 
 bool ResizeConvertsToRgb24(const TFImage& image) {
-    return !image.Empty() && !Processable(image.Kind());
+    return !image.Empty() && !IsProcessedKind(image.Kind());
 }
 
 std::string ResizeMemoryMessage(int newWidth, int newHeight) {
@@ -142,10 +143,10 @@ std::string ResizeMemoryMessage(int newWidth, int newHeight) {
            std::to_string(newHeight) + " pixels. The image has not been changed.";
 }
 
-int ResizeImage(TFImage& image, ResampleMethod method, int newWidth, int newHeight,
-                TDataContainerUndo* undo, const TResampleProgress& progress) {
+TToolResult ResizeImage(TFImage& image, ResampleMethod method, int newWidth, int newHeight,
+                        TDataContainerUndo* undo, const TProgress& progress) {
     if (image.Empty())
-        return -1;
+        return TToolResult::Failed(TFailure::Internal, "there is no image");
     newWidth = std::clamp(newWidth, ResizeMinSide, ResizeMaxSide);
     newHeight = std::clamp(newHeight, ResizeMinSide, ResizeMaxSide);
     TFImage target;
@@ -153,25 +154,25 @@ int ResizeImage(TFImage& image, ResampleMethod method, int newWidth, int newHeig
     try {
         TFImage converted;
         const TFImage* source = &image;
-        if (!Processable(image.Kind())) {
+        if (!IsProcessedKind(image.Kind())) {
             FIBITMAP* rgb = FreeImage_ConvertTo24Bits(image.PixelBitmap);
-            if (!rgb) {
-                ShowError("This image cannot be converted to 24-bit colour for resizing.");
-                return -1;
-            }
+            if (!rgb)
+                return TToolResult::Failed(
+                    TFailure::UnsupportedKind,
+                    "This image cannot be converted to 24-bit colour for resizing.");
             converted.AdoptBitmap(rgb, false);
             source = &converted;
         }
         grey = source->IsHighPrecisionGrey;
         if (!ResampleInto(*source, method, newWidth, newHeight, image.DotsPerMetreX,
-                          image.DotsPerMetreY, progress, target)) {
-            ShowError(ResizeMemoryMessage(newWidth, newHeight));
-            return -1;
-        }
+                          image.DotsPerMetreY, progress, target))
+            return TToolResult::Failed(TFailure::OutOfMemory,
+                                       ResizeMemoryMessage(newWidth, newHeight));
     } catch (const std::bad_alloc&) {
-        ShowError(ResizeMemoryMessage(newWidth, newHeight));
-        return -1;
+        return TToolResult::Failed(TFailure::OutOfMemory, ResizeMemoryMessage(newWidth, newHeight));
     }
+    if (progress.Cancelled())
+        return TToolResult::Cancelled();
     if (undo)
         undo->UndoSave(image); // a snapshot that cannot be taken only disables Undo
     // The new bitmap moves over to the document.
@@ -183,5 +184,5 @@ int ResizeImage(TFImage& image, ResampleMethod method, int newWidth, int newHeig
         UpdateIntegerKeyword(image.FitsHeader, "NAXIS2", newHeight);
     }
     image.RefreshDisplay();
-    return 0;
+    return TToolResult::Done();
 }

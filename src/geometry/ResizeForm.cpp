@@ -1,12 +1,8 @@
 #include "geometry/ResizeForm.h"
 
-#include "app/MainForm.h"
-#include "core/DataContainerUndo.h"
 #include "core/fimage.h"
-#include "geometry/Flip.h"
 #include "geometry/Resize.h"
 #include "ui/SpinEdit.h"
-#include "ui/StatusPanels.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,14 +20,14 @@
 
 namespace {
 
-TSpinEdit* MakeField(const char* name, double low, double high, int decimals, double value,
-                     QWidget* parent) {
+// A number field as its parameter describes it (edt + its control name).
+TSpinEdit* MakeField(const TParamInfo& param, QWidget* parent) {
     auto* field = new TSpinEdit(parent);
-    field->setObjectName(name);
-    field->setRange(low, high);
-    field->setDecimals(decimals);
-    field->setSingleStep(1);
-    field->setValue(value);
+    field->setObjectName(QStringLiteral("edt") + QString::fromLatin1(param.Control));
+    field->setRange(param.Min, param.Max);
+    field->setDecimals(param.Decimals);
+    field->setSingleStep(param.Step);
+    field->setValue(param.Default);
     return field;
 }
 
@@ -60,7 +56,7 @@ TfrmResize::TfrmResize(QWidget* parent) : QDialog(parent) {
 
     rbPercentage_ = new QRadioButton("Resize by percentage", grpSettings);
     rbPercentage_->setObjectName("rbPercentage");
-    edtPercentage_ = MakeField("edtPercentage", 1, 3200, 2, 100, grpSettings);
+    edtPercentage_ = MakeField(ResizeParams[0], grpSettings);
     lblPercent_ = MakeLabel("lblPercent", "%", grpSettings);
     grid->addWidget(rbPercentage_, 1, 0, 1, 3);
     grid->addWidget(edtPercentage_, 2, 1);
@@ -79,10 +75,10 @@ TfrmResize::TfrmResize(QWidget* parent) : QDialog(parent) {
     rbAbsolute_->setObjectName("rbAbsolute");
     rbAbsolute_->setChecked(true);
     lblWidth_ = MakeLabel("lblWidth", "Width", grpSettings);
-    edtWidth_ = MakeField("edtWidth", ResizeMinSide, ResizeMaxSide, 0, 640, grpSettings);
+    edtWidth_ = MakeField(ResizeParams[1], grpSettings);
     lblWidthUnit_ = MakeLabel("lblWidthUnit", "pixels", grpSettings);
     lblHeight_ = MakeLabel("lblHeight", "Height", grpSettings);
-    edtHeight_ = MakeField("edtHeight", ResizeMinSide, ResizeMaxSide, 0, 480, grpSettings);
+    edtHeight_ = MakeField(ResizeParams[2], grpSettings);
     lblHeightUnit_ = MakeLabel("lblHeightUnit", "pixels", grpSettings);
     // The other field follows every keystroke, while this one still has the focus.
     edtWidth_->setKeyboardTracking(true);
@@ -131,24 +127,23 @@ TfrmResize::TfrmResize(QWidget* parent) : QDialog(parent) {
     ModeClick();
 }
 
-void TfrmResize::SetDocument(TFImage* image, TDataContainerUndo* undo) {
-    image_ = image;
-    undo_ = undo;
+TFImage* TfrmResize::Image() const {
+    return host_ ? &host_->Document() : nullptr;
 }
 
 int TfrmResize::ImageWidth() const {
-    return image_ ? image_->Width : 0;
+    return host_ ? Image()->Width : 0;
 }
 
 int TfrmResize::ImageHeight() const {
-    return image_ ? image_->Height : 0;
+    return host_ ? Image()->Height : 0;
 }
 
 void TfrmResize::showEvent(QShowEvent* event) {
     SetFields(ImageWidth(), ImageHeight());
     btnOK_->setEnabled(true);
     btnCancel_->setEnabled(true);
-    lblConvert_->setVisible(image_ && ResizeConvertsToRgb24(*image_));
+    lblConvert_->setVisible(host_ && ResizeConvertsToRgb24(*Image()));
     QDialog::showEvent(event);
 }
 
@@ -208,7 +203,7 @@ TResizeSize TfrmResize::TargetSize() const {
 }
 
 void TfrmResize::btnOKClick() {
-    if (!image_ || image_->Empty())
+    if (!host_ || Image()->Empty())
         return;
     btnOK_->setEnabled(false);
     btnCancel_->setEnabled(false);
@@ -223,42 +218,29 @@ void TfrmResize::btnOKClick() {
         }
     } enable{btnOK_, btnCancel_};
     const TResizeSize size = TargetSize();
-    // A failure has shown its message and changed nothing: the dialog stays for another try.
-    if (ResizeImage(*image_, Method(), size.Width, size.Height, undo_, progress_) < 0)
+    // The run holds the user-interface thread; its progress panel is repainted as it goes.
+    const TToolResult result = ResizeImage(*Image(), Method(), size.Width, size.Height,
+                                           &host_->UndoStore(), TProgress(&host_->ProgressPanel()));
+    // A failure changed nothing: it is said, and the dialog stays for another try.
+    if (!ReportResult(result, ResizeToolInfo.Name))
         return;
-    if (fitToWindow_)
-        fitToWindow_();
+    host_->FitToWindow();
     accept();
 }
 
-void RegisterGeometryTools(TfrmMain& main) {
-    TfrmMain* window = &main;
-    auto* form = new TfrmResize(window); // lives as long as the main window
-    // After a change of the pixels: Undo's state, the actions (an indexed image is colour now),
-    // the view and its status panels, and the display-mode window.
-    const auto refresh = [window] {
-        window->MarkModified(); // the engine took the snapshot itself
-        window->SyncUndoAction();
-        window->EnableActions();
-        window->ResizeView();
-        window->RepaintView();
-        window->RefreshDisplayMode();
-    };
-    main.RegisterTool("acnImageResize", [window, form, refresh] {
-        form->SetDocument(window->Image(), &window->UndoStore());
-        form->SetProgress([window](int percent) {
-            window->SetStatusText(PanelProgress,
-                                  percent < 0 ? QString() : QString::number(percent) + "%");
-            window->StatusPanels()->repaint(); // the run holds the user-interface thread
-        });
-        form->SetFitToWindow([window] { window->FitToWindow(); });
-        if (form->exec() == QDialog::Accepted)
-            refresh();
-    });
-    const auto flip = [window, refresh](int (*mirror)(TFImage&, TDataContainerUndo*)) {
-        if (mirror(*window->Image(), &window->UndoStore()) == 0)
-            refresh();
-    };
-    main.RegisterTool("acnImageFlipHorz", [flip] { flip(FlipHorizontal); });
-    main.RegisterTool("acnImageFlipVert", [flip] { flip(FlipVertical); });
+TToolWindow CreateResizeWindow(TToolHost& host, QWidget* parent) {
+    auto* form = new TfrmResize(parent);
+    form->SetHost(&host);
+    return {form, [form, &host] {
+                if (form->exec() != QDialog::Accepted)
+                    return;
+                // The pixels changed under the snapshot the resize took: the document is
+                // modified; Undo's state, the actions (an indexed image is colour now), the view
+                // and its status panels, and the display-mode window follow.
+                host.MarkModified();
+                host.EnableActions();
+                host.ResizeView();
+                host.RepaintView();
+                host.RefreshDisplayMode();
+            }};
 }

@@ -4,32 +4,27 @@
 
 #include "geometry/ResampleCore.h"
 #include "geometry/ResizeSize.h"
+#include "ui/ToolWindow.h"
 
 #include <QDialog>
-
-#include <functional>
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
-class TDataContainerUndo;
 class TFImage;
 class TSpinEdit;
-class TfrmMain;
 
 class TfrmResize : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmResize(QWidget* parent = nullptr);
 
-    // The document the next showing works on, and its undo store.
-    void SetDocument(TFImage* image, TDataContainerUndo* undo);
-    // Progress of the run ("n%" in the main window's progress panel; -1 clears it).
-    void SetProgress(TResampleProgress progress) { progress_ = std::move(progress); }
-    // The main window's FitToWindow, run after a successful resize.
-    void SetFitToWindow(std::function<void()> fit) { fitToWindow_ = std::move(fit); }
+    // The window that holds the document: each showing works on its document of the moment,
+    // reports progress in its progress panel, takes its undo snapshot and fits the image after
+    // a resize.
+    void SetHost(TToolHost* host) { host_ = host; }
 
     // The size OK would resize to, from the chosen mode and its fields.
     TResizeSize TargetSize() const;
@@ -50,10 +45,9 @@ private:
     int ImageWidth() const;
     int ImageHeight() const;
 
-    TFImage* image_ = nullptr;
-    TDataContainerUndo* undo_ = nullptr;
-    TResampleProgress progress_;
-    std::function<void()> fitToWindow_;
+    TFImage* Image() const;
+
+    TToolHost* host_ = nullptr;
 
     QComboBox* cmbMethod_;
     QRadioButton* rbPercentage_;
@@ -73,7 +67,3 @@ private:
     QPushButton* btnOK_;
     QPushButton* btnCancel_;
 };
-
-// Creates the permanent Resize dialog and hooks Resize, Flip Horizontal and Flip Vertical into
-// the main window's actions.
-void RegisterGeometryTools(TfrmMain& main);

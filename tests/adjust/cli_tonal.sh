@@ -54,5 +54,28 @@ expect "hsl lightness" "$dir/h4.ppm" "255 255 255"
 check "hsl out of range" 2 "$cli" hsl "$dir/c.ppm" "$dir/x.ppm" --hue 181
 check "hsl on grey" 1 "$cli" hsl "$dir/stars.fits" "$dir/x.fits"
 
+# Float data in 0..1: levels with the limits as they open leaves every sample as it was, and the
+# maximum that a refusal prints is accepted.
+python3 - "$dir/unit.fits" <<'PY'
+import struct, sys
+cards = ["SIMPLE  = %20s" % "T", "BITPIX  = %20d" % -32, "NAXIS   = %20d" % 2,
+         "NAXIS1  = %20d" % 4, "NAXIS2  = %20d" % 1, "END"]
+header = "".join(c.ljust(80) for c in cards).ljust(2880).encode()
+data = struct.pack(">4f", 0, 0.1234, 0.3, 0.45490196).ljust(2880, b"\0")
+open(sys.argv[1], "wb").write(header + data)
+PY
+samples() { python3 -c "import struct,sys; d=open(sys.argv[1],'rb').read(); print(struct.unpack('>4f', d[2880:2896]))" "$1"; }
+check "levels float untouched" 0 "$cli" levels "$dir/unit.fits" "$dir/u1.fits"
+[ "$(samples "$dir/u1.fits")" = "$(samples "$dir/unit.fits")" ] ||
+    fail "levels with untouched limits changed float data: $(samples "$dir/u1.fits")"
+check "levels float above its maximum" 2 "$cli" levels "$dir/unit.fits" "$dir/x.fits" --in-max 0.5
+maximum="$(sed -n 's/.*between [^ ]* and \([^ ]*\) for this image.*/\1/p' "$dir/err")"
+check "levels float maximum as printed ($maximum)" 0 "$cli" levels "$dir/unit.fits" "$dir/u2.fits" --in-max "$maximum" --out-max "$maximum"
+[ "$(samples "$dir/u2.fits")" = "$(samples "$dir/unit.fits")" ] ||
+    fail "levels at the printed maximum changed float data: $(samples "$dir/u2.fits")"
+check "levels float full value" 0 "$cli" levels "$dir/unit.fits" "$dir/u3.fits" --in-max 0.3
+python3 -c "import struct,sys; v=struct.unpack('>4f', open(sys.argv[1],'rb').read()[2880:2896]); sys.exit(0 if abs(v[1]-0.1234/0.3*0.45490196) < 1e-6 else 1)" "$dir/u3.fits" ||
+    fail "levels float limit was rounded: $(samples "$dir/u3.fits")"
+
 [ "$failures" = 0 ] && echo "all passed"
 exit "$failures"

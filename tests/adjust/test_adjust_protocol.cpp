@@ -5,28 +5,30 @@
 #include "adjust/Gamma.h"
 #include "core/DataContainerUndo.h"
 #include "core/platform/UiDispatcher.h"
+#include "support/FailingTools.h"
 #include "support/ImageFixtures.h"
+#include "support/RecordingHost.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <vector>
 
 namespace {
 
-struct TRecordingHost : TAdjustHost {
-    void RepaintImageView() override { ++Repaints; }
-    void ShowProgress(const std::string& text) override { Progress.push_back(text); }
-    void TakeUndoSnapshot(TFImage& image) override { Undo.UndoSave(image); }
-    void CloseWithOk() override { ClosedWithOk = true; }
-    void ResetDisplayMode() override { ++ModeResets; }
-    void RefitImageView() override { ++Refits; }
-    int Repaints = 0, ModeResets = 0, Refits = 0;
-    bool ClosedWithOk = false;
-    std::vector<std::string> Progress;
-    TDataContainerUndo Undo;
+// The session's end of an apply, as the dialog sees it.
+struct TApplied {
+    explicit TApplied(TAdjustSession& session) {
+        session.Finished = [this](const TToolResult& result) {
+            Result = result;
+            Ended = true;
+        };
+    }
+    bool Ended = false;
+    TToolResult Result;
 };
 
 std::vector<std::uint8_t> DisplayBytes(const TFImage& image) {
@@ -66,8 +68,8 @@ bool Settled(TAdjustSession& session) {
 
 TEST(AdjustProtocol, PreviewRendersIntoTheDisplayAndRepaintsEvery500Rows) {
     TTestDispatcher dispatcher;
-    TRecordingHost host;
     auto image = MakeRgb24(40, 1200, Gradient(40));
+    TRecordingHost host(*image);
     const auto before = DisplayBytes(*image);
     TGammaSession session(GammaProtocol, dispatcher, host);
     ASSERT_TRUE(session.Open(*image));
@@ -83,14 +85,14 @@ TEST(AdjustProtocol, PreviewRendersIntoTheDisplayAndRepaintsEvery500Rows) {
     session.Close(false);
     EXPECT_EQ(DisplayBytes(*image), before); // Cancel shows the untouched image again
     EXPECT_EQ(host.ModeResets, 0);
-    EXPECT_EQ(host.Refits, 1);
+    EXPECT_EQ(host.Resizes, 1);
     EXPECT_EQ(host.Progress.back(), "");
 }
 
 TEST(AdjustProtocol, TheLastChangeIsAlwaysRendered) {
     TTestDispatcher dispatcher;
-    TRecordingHost host;
     auto image = MakeGreyFloat(300, 2000, [](int x, int y) { return float(x * y % 977) + 0.5f; });
+    TRecordingHost host(*image);
     TGammaSession session(GammaProtocol, dispatcher, host);
     ASSERT_TRUE(session.Open(*image));
     // Changes land before, during and after passes; only the last one may remain on screen.
@@ -105,20 +107,22 @@ TEST(AdjustProtocol, TheLastChangeIsAlwaysRendered) {
 
 TEST(AdjustProtocol, ApplyWritesBackTakesUndoAndClosesWithOk) {
     TTestDispatcher dispatcher;
-    TRecordingHost host;
     auto image = MakeGrey16(64, 900, [](int x, int y) { return std::uint16_t(200 + x * y); });
+    TRecordingHost host(*image);
     auto expected = MakeGrey16(64, 900, [](int x, int y) { return std::uint16_t(200 + x * y); });
     auto original = MakeGrey16(64, 900, [](int x, int y) { return std::uint16_t(200 + x * y); });
-    ASSERT_EQ(ApplyGamma(*expected, 2.5f), 0);
+    ASSERT_TRUE(ApplyGamma(*expected, 2.5f).Ok());
 
     TGammaSession session(GammaProtocol, dispatcher, host);
+    TApplied applied(session);
     ASSERT_TRUE(session.Open(*image));
     session.UpdatePreview({2.5f}, true);
-    ASSERT_TRUE(session.Apply({2.5f}));
+    ASSERT_TRUE(session.Apply({2.5f}).Ok());
     EXPECT_TRUE(session.Busy());
     EXPECT_FALSE(session.CanClose());
-    EXPECT_FALSE(session.Apply({2.5f})); // one apply at a time
-    ASSERT_TRUE(dispatcher.ProcessUntil([&] { return host.ClosedWithOk; }));
+    EXPECT_FALSE(session.Apply({2.5f}).Ok()); // one apply at a time
+    ASSERT_TRUE(dispatcher.ProcessUntil([&] { return applied.Ended; }));
+    EXPECT_TRUE(applied.Result.Ok());
     EXPECT_FALSE(session.Busy());
     session.Close(true);
 
@@ -137,22 +141,51 @@ TEST(AdjustProtocol, ApplyWritesBackTakesUndoAndClosesWithOk) {
 
 TEST(AdjustProtocol, ASkippedApplyLeavesEverySampleAsItWas) {
     TTestDispatcher dispatcher;
-    TRecordingHost host;
     const float nan = std::numeric_limits<float>::quiet_NaN();
     auto image = MakeGreyFloat(3, 2, [&](int x, int) { return x == 1 ? nan : 8.0f; });
+    TRecordingHost host(*image);
     TGammaSession session(GammaProtocol, dispatcher, host);
+    TApplied applied(session);
     ASSERT_TRUE(session.Open(*image));
-    ASSERT_TRUE(session.Apply({3.0f}));
-    ASSERT_TRUE(dispatcher.ProcessUntil([&] { return host.ClosedWithOk; }));
+    ASSERT_TRUE(session.Apply({3.0f}).Ok());
+    ASSERT_TRUE(dispatcher.ProcessUntil([&] { return applied.Ended; }));
     session.Close(true);
     EXPECT_TRUE(std::isnan(image->GreyFloatAt(1, 1)));
     EXPECT_EQ(image->GreyFloatAt(2, 1), 8.0f);
 }
 
+// A worker whose mapping cannot be built (no memory for its tables) writes nothing back: the
+// dialog hears why and stays open, the image is as it was, the progress panel is cleared.
+
+TEST(AdjustProtocol, AFailedApplyWritesNothingBackAndSaysWhy) {
+    TTestDispatcher dispatcher;
+    auto image = MakeRgb24(30, 70, Gradient(30));
+    const auto original = CopyOf(*image);
+    TRecordingHost host(*image);
+    TAdjustToolSession<TTablelessGamma> session(GammaProtocol, dispatcher, host);
+    TApplied applied(session);
+    ASSERT_TRUE(session.Open(*image));
+    ASSERT_TRUE(session.Apply({9.0f}).Ok()); // the worker starts; its mapping fails
+    ASSERT_TRUE(dispatcher.ProcessUntil([&] { return applied.Ended; }));
+    EXPECT_TRUE(applied.Result.IsFailed());
+    EXPECT_EQ(applied.Result.Reason, TFailure::OutOfMemory);
+    EXPECT_EQ(ResultMessage(applied.Result, "gamma"), "not enough memory for gamma");
+    EXPECT_FALSE(session.Busy());
+    EXPECT_TRUE(SamePixels(*image, *original));
+    EXPECT_EQ(host.Progress.back(), "");
+    // The dialog stays open: the next apply works.
+    applied.Ended = false;
+    ASSERT_TRUE(session.Apply({2.0f}).Ok());
+    ASSERT_TRUE(dispatcher.ProcessUntil([&] { return applied.Ended; }));
+    EXPECT_TRUE(applied.Result.Ok());
+    session.Close(true);
+    EXPECT_FALSE(SamePixels(*image, *original));
+}
+
 TEST(AdjustProtocol, ClosingDuringAPassEndsItAndDropsLateMessages) {
     TTestDispatcher dispatcher;
-    TRecordingHost host;
     auto image = MakeGreyFloat(1000, 3000, [](int x, int y) { return float(x + y); });
+    TRecordingHost host(*image);
     const auto before = DisplayBytes(*image);
     {
         TGammaSession session(GammaProtocol, dispatcher, host);
@@ -173,15 +206,15 @@ TEST(AdjustProtocol, ClosingDuringAPassEndsItAndDropsLateMessages) {
 
 TEST(BriConProtocol, PreviewThenApplyGivesTheBatchResult) {
     TTestDispatcher dispatcher;
-    TRecordingHost host;
     auto image = MakeRgb48(50, 700, [](int x, int y) {
         return std::array<std::uint16_t, 3>{std::uint16_t(x * 1000), std::uint16_t(y * 90), 7};
     });
+    TRecordingHost host(*image);
     auto expected = MakeRgb48(50, 700, [](int x, int y) {
         return std::array<std::uint16_t, 3>{std::uint16_t(x * 1000), std::uint16_t(y * 90), 7};
     });
     const TBriConParams params{20, -30};
-    ASSERT_EQ(ApplyBriCon(*expected, params), 0);
+    ASSERT_TRUE(ApplyBriCon(*expected, params).Ok());
 
     TBriConSession session(dispatcher, host);
     session.Open(*image);
@@ -193,8 +226,7 @@ TEST(BriConProtocol, PreviewThenApplyGivesTheBatchResult) {
     mapping.PreviewRow(*image, 699, row);
     EXPECT_EQ(std::memcmp(row, image->DisplayBitmap.Row(699), sizeof row), 0);
 
-    session.Apply(params);
-    EXPECT_TRUE(host.ClosedWithOk);
+    EXPECT_TRUE(session.Apply(params).Ok());
     session.Close();
     EXPECT_TRUE(SamePixels(*image, *expected));
     EXPECT_EQ(host.Progress[host.Progress.size() - 2], "100%");
@@ -248,11 +280,11 @@ TEST(BriConProtocol, GreyPreviewShowsWhatOkLeavesAndUncheckingShowsTheImage) {
 
 TEST(BriConProtocol, GreyApplyResetsTheDisplayModeAndOneRowReportsAll) {
     TTestDispatcher dispatcher;
-    TRecordingHost host;
     auto image = MakeGrey16(5, 1, [](int x, int) { return std::uint16_t(100 * x + 100); });
+    TRecordingHost host(*image);
     TBriConSession session(dispatcher, host);
     session.Open(*image);
-    session.Apply({0, 0});
+    EXPECT_TRUE(session.Apply({0, 0}).Ok());
     session.Close();
     EXPECT_EQ(image->Grey16At(4, 0), 65535);
     EXPECT_EQ(image->DisplayHigh, 65535);

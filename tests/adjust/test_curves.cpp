@@ -102,7 +102,7 @@ TEST(Curves, TheDefaultCurveIsExactlyNeutral) {
     auto c = MakeGrey16(256, 2, grey16);
     auto d = MakeGreyFloat(256, 2, greyFloat);
     for (TFImage* image : {a.get(), b.get(), c.get(), d.get()})
-        ASSERT_EQ(ApplyCurves(*image, TCurvesParams{}), 0);
+        ASSERT_TRUE(ApplyCurves(*image, TCurvesParams{}).Ok());
     EXPECT_TRUE(SamePixels(*a, *MakeRgb24(256, 2, rgb24)));
     EXPECT_TRUE(SamePixels(*b, *MakeRgb48(256, 2, rgb48)));
     EXPECT_TRUE(SamePixels(*c, *MakeGrey16(256, 2, grey16)));
@@ -120,14 +120,14 @@ TEST(Curves, TheChannelDecidesWhichCurvesCount) {
     auto copy = MakeRgb24(1, 1, [](int, int) {
         return std::array<std::uint8_t, 3>{200, 200, 200};
     });
-    ASSERT_EQ(ApplyCurves(*image, params), 0); // "RGB": the composite only
+    ASSERT_TRUE(ApplyCurves(*image, params).Ok()); // "RGB": the composite only
     std::uint16_t rgb[3] = {};
     image->RgbAt(0, 0, rgb);
     EXPECT_EQ(rgb[0], 100); // 99.6
     EXPECT_EQ(rgb[1], 100);
     EXPECT_EQ(rgb[2], 100);
     params.Channel = CurveGreen; // the channel curves only
-    ASSERT_EQ(ApplyCurves(*copy, params), 0);
+    ASSERT_TRUE(ApplyCurves(*copy, params).Ok());
     copy->RgbAt(0, 0, rgb);
     EXPECT_EQ(rgb[0], 55);
     EXPECT_EQ(rgb[1], 200);
@@ -142,8 +142,8 @@ TEST(Curves, GreyResultsAreStretchedFromTheCurvedMinimum) {
     const std::uint16_t values[] = {1000, 3000, 5000};
     auto grey16 = MakeGrey16(3, 1, [&](int x, int) { return values[x]; });
     auto greyFloat = MakeGreyFloat(3, 1, [&](int x, int) { return float(values[x]); });
-    ASSERT_EQ(ApplyCurves(*grey16, half), 0);
-    ASSERT_EQ(ApplyCurves(*greyFloat, half), 0);
+    ASSERT_TRUE(ApplyCurves(*grey16, half).Ok());
+    ASSERT_TRUE(ApplyCurves(*greyFloat, half).Ok());
     const float want[] = {0, 1250, 2500};
     for (int x = 0; x < 3; ++x) {
         EXPECT_EQ(grey16->Grey16At(x, 0), want[x]) << x;
@@ -155,7 +155,7 @@ TEST(Curves, GreyResultsAreStretchedFromTheCurvedMinimum) {
     flat.Sets[CurveRgb] = Editor({{0, 100}, {255, 100}});
     auto image = MakeGrey16(3, 1, [&](int x, int) { return values[x]; });
     EXPECT_EQ(TCurvesTool::BuildPass(flat, TAdjustImageInfo::Of(*image)), nullptr);
-    ASSERT_EQ(ApplyCurves(*image, flat), 0);
+    ASSERT_TRUE(ApplyCurves(*image, flat).Ok());
     EXPECT_EQ(image->Grey16At(1, 0), 3000);
 }
 

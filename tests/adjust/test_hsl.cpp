@@ -79,19 +79,19 @@ TEST(HSI, ApplyOnColourOnly) {
     auto image = MakeRgb24(2, 1, [](int x, int) {
         return x ? std::array<std::uint8_t, 3>{255, 0, 0} : std::array<std::uint8_t, 3>{9, 9, 9};
     });
-    ASSERT_EQ(ApplyHSI(*image, {120, 0, 0}), 0);
+    ASSERT_TRUE(ApplyHSI(*image, {120, 0, 0}).Ok());
     std::uint16_t rgb[3] = {};
     image->RgbAt(1, 0, rgb);
     EXPECT_EQ(rgb[0], 0);
     EXPECT_EQ(rgb[1], 255);
     image->RgbAt(0, 0, rgb);
     EXPECT_EQ(rgb[1], 9);
-    ASSERT_EQ(ApplyHSI(*image, {0, -100, 0}), 0);
+    ASSERT_TRUE(ApplyHSI(*image, {0, -100, 0}).Ok());
     image->RgbAt(1, 0, rgb);
     EXPECT_EQ(rgb[0], 128); // 127.5 to the even neighbour
 
     auto grey = MakeGrey16(2, 1, [](int x, int) { return std::uint16_t(x); });
-    EXPECT_EQ(ApplyHSI(*grey, {10, 10, 10}), -1);
+    EXPECT_FALSE(ApplyHSI(*grey, {10, 10, 10}).Ok());
 }
 
 // The staged row mapper must give exactly AdjustHsl's doubles: every RGB24 red and green with a

@@ -45,7 +45,7 @@ TEST(Levels, ColourWorkedValues) {
         auto image = MakeRgb24(1, 1, [&](int, int) {
             return std::array<std::uint8_t, 3>{c.in, c.in, c.in};
         });
-        ASSERT_EQ(ApplyLevels(*image, c.params), 0);
+        ASSERT_TRUE(ApplyLevels(*image, c.params).Ok());
         EXPECT_EQ(Rgb(*image, 0), c.out)
             << "input " << int(c.in) << " channel " << c.params.Channel;
     }
@@ -55,7 +55,7 @@ TEST(Levels, Rgb48UsesItsFullScale) {
     auto image = MakeRgb48(2, 1, [](int x, int) {
         return std::array<std::uint16_t, 3>{std::uint16_t(x ? 40000 : 100), 0, 65535};
     });
-    ASSERT_EQ(ApplyLevels(*image, Levels(0, 32767.5f, 0, 65535)), 0);
+    ASSERT_TRUE(ApplyLevels(*image, Levels(0, 32767.5f, 0, 65535)).Ok());
     EXPECT_EQ(Rgb(*image, 0), (std::array<std::uint16_t, 3>{200, 0, 65535}));
     EXPECT_EQ(Rgb(*image, 1), (std::array<std::uint16_t, 3>{65535, 0, 65535}));
 }
@@ -64,8 +64,8 @@ TEST(Levels, GreyResultsStayWithinTheOutputRange) {
     const std::uint16_t values[] = {0, 100, 150, 200, 255, 1000};
     auto grey16 = MakeGrey16(6, 1, [&](int x, int) { return values[x]; });
     auto greyFloat = MakeGreyFloat(6, 1, [&](int x, int) { return float(values[x]); });
-    ASSERT_EQ(ApplyLevels(*grey16, Levels(100, 200, 50, 150)), 0);
-    ASSERT_EQ(ApplyLevels(*greyFloat, Levels(100, 200, 50, 150)), 0);
+    ASSERT_TRUE(ApplyLevels(*grey16, Levels(100, 200, 50, 150)).Ok());
+    ASSERT_TRUE(ApplyLevels(*greyFloat, Levels(100, 200, 50, 150)).Ok());
     const float want[] = {50, 50, 100, 150, 150, 150};
     for (int x = 0; x < 6; ++x) {
         EXPECT_EQ(grey16->Grey16At(x, 0), want[x]) << x;
@@ -78,7 +78,7 @@ TEST(Levels, EqualLimitsLeaveEverySampleAsItWas) {
     const float values[] = {-3.5f, nan, 7.25f};
     for (const TLevelsParams& params : {Levels(5, 5, 0, 10), Levels(0, 10, 4, 4)}) {
         auto image = MakeGreyFloat(3, 1, [&](int x, int) { return values[x]; });
-        ASSERT_EQ(ApplyLevels(*image, params), 0);
+        ASSERT_TRUE(ApplyLevels(*image, params).Ok());
         EXPECT_EQ(image->GreyFloatAt(0, 0), -3.5f);
         EXPECT_TRUE(std::isnan(image->GreyFloatAt(1, 0)));
         EXPECT_EQ(image->GreyFloatAt(2, 0), 7.25f);
@@ -105,8 +105,8 @@ TEST(Levels, OpeningGivesTheIdentityOverTheSliderRange) {
     EXPECT_DOUBLE_EQ(count, 6); // the mean of three channel counts per bin
     EXPECT_EQ(LevelsOpening(*image48).Maximum, 65535);
 
-    ASSERT_EQ(ApplyLevels(*image24, o24.Defaults()), 0);
-    ASSERT_EQ(ApplyLevels(*image48, LevelsOpening(*image48).Defaults()), 0);
+    ASSERT_TRUE(ApplyLevels(*image24, o24.Defaults()).Ok());
+    ASSERT_TRUE(ApplyLevels(*image48, LevelsOpening(*image48).Defaults()).Ok());
     EXPECT_TRUE(SamePixels(*image24, *MakeRgb24(3, 2, rgb24)));
     EXPECT_TRUE(SamePixels(*image48, *MakeRgb48(3, 2, rgb48)));
 
@@ -119,7 +119,7 @@ TEST(Levels, OpeningGivesTheIdentityOverTheSliderRange) {
     // Grey data inside the range keep their exact values, fractions included.
     auto inside = MakeGreyFloat(3, 1, [](int x, int) { return 0.1f + x / 3.0f; });
     const float middle = inside->GreyFloatAt(1, 0);
-    ASSERT_EQ(ApplyLevels(*inside, LevelsOpening(*inside).Defaults()), 0);
+    ASSERT_TRUE(ApplyLevels(*inside, LevelsOpening(*inside).Defaults()).Ok());
     EXPECT_EQ(inside->GreyFloatAt(1, 0), middle);
 }
 

@@ -45,7 +45,7 @@ TEST(Gamma, Rgb24WorkedValues) {
     };
     for (const auto& c : cases) {
         auto image = Rgb24Row({c.in});
-        ASSERT_EQ(ApplyGamma(*image, c.gamma), 0);
+        ASSERT_TRUE(ApplyGamma(*image, c.gamma).Ok());
         EXPECT_EQ(Red24(*image, 0), c.out) << "gamma " << c.gamma << " of " << int(c.in);
     }
 }
@@ -63,8 +63,8 @@ TEST(Gamma, UnitGammaLeavesColourAlone) {
     auto copy48 = MakeRgb48(5, 3, [](int x, int y) {
         return std::array<std::uint16_t, 3>{std::uint16_t(x * 16001), std::uint16_t(y), 65535};
     });
-    ASSERT_EQ(ApplyGamma(*rgb24, 1.0f), 0);
-    ASSERT_EQ(ApplyGamma(*rgb48, 1.0f), 0);
+    ASSERT_TRUE(ApplyGamma(*rgb24, 1.0f).Ok());
+    ASSERT_TRUE(ApplyGamma(*rgb48, 1.0f).Ok());
     EXPECT_TRUE(SamePixels(*rgb24, *copy24));
     EXPECT_TRUE(SamePixels(*rgb48, *copy48));
 }
@@ -72,7 +72,7 @@ TEST(Gamma, UnitGammaLeavesColourAlone) {
 TEST(Gamma, Grey16IsStretchedFromItsMinimum) {
     const std::uint16_t values[] = {1000, 3000, 5000};
     auto image = MakeGrey16(3, 1, [&](int x, int) { return values[x]; });
-    ASSERT_EQ(ApplyGamma(*image, 1.0f), 0);
+    ASSERT_TRUE(ApplyGamma(*image, 1.0f).Ok());
     EXPECT_EQ(image->Grey16At(0, 0), 0);
     EXPECT_EQ(image->Grey16At(1, 0), 2500);
     EXPECT_EQ(image->Grey16At(2, 0), 5000);
@@ -83,7 +83,7 @@ TEST(Gamma, Grey16IsStretchedFromItsMinimum) {
 TEST(Gamma, GreyFloatCurvesWithinItsMaximum) {
     const float values[] = {0.0f, 25.0f, 100.0f};
     auto image = MakeGreyFloat(3, 1, [&](int x, int) { return values[x]; });
-    ASSERT_EQ(ApplyGamma(*image, 2.0f), 0);
+    ASSERT_TRUE(ApplyGamma(*image, 2.0f).Ok());
     EXPECT_FLOAT_EQ(image->GreyFloatAt(0, 0), 0.0f);
     EXPECT_FLOAT_EQ(image->GreyFloatAt(1, 0), 50.0f); // 100 * (25/100)^0.5
     EXPECT_FLOAT_EQ(image->GreyFloatAt(2, 0), 100.0f);
@@ -96,7 +96,7 @@ TEST(Gamma, FlatGreyImageIsLeftExactlyAsItWas) {
     const float values[] = {3.0f, nan, 3.0f};
     auto image = MakeGreyFloat(3, 1, [&](int x, int) { return values[x]; });
     ASSERT_EQ(image->DataMin, image->DataMax);
-    ASSERT_EQ(ApplyGamma(*image, 2.0f), 0);
+    ASSERT_TRUE(ApplyGamma(*image, 2.0f).Ok());
     EXPECT_FLOAT_EQ(image->GreyFloatAt(0, 0), 3.0f);
     EXPECT_TRUE(std::isnan(image->GreyFloatAt(1, 0)));
 }
@@ -171,7 +171,7 @@ TEST(BriCon, Rgb24Tables) {
 
 TEST(BriCon, Grey16IsStretchedToTheFullRangeEvenAtZero) {
     auto image = MakeGrey16(3, 1, [](int x, int) { return std::uint16_t(1000 + 1000 * x); });
-    ASSERT_EQ(ApplyBriCon(*image, {0, 0}), 0);
+    ASSERT_TRUE(ApplyBriCon(*image, {0, 0}).Ok());
     EXPECT_EQ(image->Grey16At(0, 0), 0);
     EXPECT_EQ(image->Grey16At(1, 0), 32768); // Round(65535 / 2000 * 1000) = Round(32767.5)
     EXPECT_EQ(image->Grey16At(2, 0), 65535);
@@ -181,13 +181,13 @@ TEST(BriCon, Grey16IsStretchedToTheFullRangeEvenAtZero) {
 TEST(BriCon, GreyFloatShiftsItsMinimumToZero) {
     const float values[] = {10.0f, 30.0f, 50.0f};
     auto image = MakeGreyFloat(3, 1, [&](int x, int) { return values[x]; });
-    ASSERT_EQ(ApplyBriCon(*image, {0, 0}), 0);
+    ASSERT_TRUE(ApplyBriCon(*image, {0, 0}).Ok());
     EXPECT_FLOAT_EQ(image->GreyFloatAt(0, 0), 0.0f);
     EXPECT_FLOAT_EQ(image->GreyFloatAt(1, 0), 25.0f); // 50 / 40 * (30 - 10)
     EXPECT_FLOAT_EQ(image->GreyFloatAt(2, 0), 50.0f);
 
     auto bright = MakeGreyFloat(3, 1, [&](int x, int) { return values[x]; });
-    ASSERT_EQ(ApplyBriCon(*bright, {50, 0}), 0); // + 25, then limited to DataMax
+    ASSERT_TRUE(ApplyBriCon(*bright, {50, 0}).Ok()); // + 25, then limited to DataMax
     EXPECT_FLOAT_EQ(bright->GreyFloatAt(0, 0), 31.25f);
     EXPECT_FLOAT_EQ(bright->GreyFloatAt(2, 0), 50.0f);
 }
@@ -195,8 +195,8 @@ TEST(BriCon, GreyFloatShiftsItsMinimumToZero) {
 TEST(BriCon, FlatGreyImagesAreLeftAlone) {
     auto grey16 = MakeGrey16(2, 2, [](int, int) { return std::uint16_t(700); });
     auto greyFloat = MakeGreyFloat(2, 2, [](int, int) { return 4.5f; });
-    ASSERT_EQ(ApplyBriCon(*grey16, {30, 40}), 0);
-    ASSERT_EQ(ApplyBriCon(*greyFloat, {30, 40}), 0);
+    ASSERT_TRUE(ApplyBriCon(*grey16, {30, 40}).Ok());
+    ASSERT_TRUE(ApplyBriCon(*greyFloat, {30, 40}).Ok());
     EXPECT_EQ(grey16->Grey16At(1, 1), 700);
     EXPECT_FLOAT_EQ(greyFloat->GreyFloatAt(1, 1), 4.5f);
 }
@@ -206,7 +206,7 @@ TEST(BriCon, Rgb48UsesSixteenBitSteps) {
         const std::uint16_t v = x ? 65535 : 0;
         return std::array<std::uint16_t, 3>{v, v, v};
     });
-    ASSERT_EQ(ApplyBriCon(*image, {10, 0}), 0); // + Round(6553.5) = 6554
+    ASSERT_TRUE(ApplyBriCon(*image, {10, 0}).Ok()); // + Round(6553.5) = 6554
     std::uint16_t rgb[3];
     image->RgbAt(0, 0, rgb);
     EXPECT_EQ(rgb[0], 6554);
@@ -217,6 +217,6 @@ TEST(BriCon, Rgb48UsesSixteenBitSteps) {
 TEST(Adjustments, RefuseKindsTheyDoNotProcess) {
     TFImage indexed;
     ASSERT_EQ(indexed.Allocate(true, 4, 4, 8), 0);
-    EXPECT_LT(ApplyGamma(indexed, 2.0f), 0);
-    EXPECT_LT(ApplyBriCon(indexed, {10, 10}), 0);
+    EXPECT_FALSE(ApplyGamma(indexed, 2.0f).Ok());
+    EXPECT_FALSE(ApplyBriCon(indexed, {10, 10}).Ok());
 }

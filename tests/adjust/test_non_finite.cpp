@@ -80,13 +80,13 @@ TEST(NonFinite, LeftOutOfRangesMeansAndStatistics) {
 TEST(NonFinite, KeptByEveryToolAndNotSpreadByTransforms) {
     struct Row {
         const char* name;
-        std::function<int(TFImage&)> apply;
+        std::function<TToolResult(TFImage&)> apply;
     };
     auto deconvolve = [](TDeconvMethod method) {
         return [method](TFImage& image) {
             TDeconvParams params = DefaultParams(method);
             params.Iterations = 3;
-            return DeconvolveImage(image, method, params, nullptr);
+            return DeconvolveImage(image, method, params);
         };
     };
     const Row rows[] = {
@@ -114,8 +114,8 @@ TEST(NonFinite, KeptByEveryToolAndNotSpreadByTransforms) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         auto bad = Pair(true), reference = Pair(false);
-        ASSERT_EQ(row.apply(*bad), 0);
-        ASSERT_EQ(row.apply(*reference), 0);
+        ASSERT_TRUE(row.apply(*bad).Ok());
+        ASSERT_TRUE(row.apply(*reference).Ok());
         int changed = 0;
         for (int y = 0; y < Side; ++y)
             for (int x = 0; x < Side; ++x) {
@@ -137,8 +137,8 @@ TEST(NonFinite, ResizingPutsThemWhereTheyWere) {
          {ResampleMethod::Bilinear, ResampleMethod::Bicubic, ResampleMethod::Lagrange}) {
         SCOPED_TRACE(static_cast<int>(method));
         auto bad = Pair(true), reference = Pair(false);
-        ASSERT_EQ(ResizeImage(*bad, method, 2 * Side, 2 * Side, nullptr), 0);
-        ASSERT_EQ(ResizeImage(*reference, method, 2 * Side, 2 * Side, nullptr), 0);
+        ASSERT_TRUE(ResizeImage(*bad, method, 2 * Side, 2 * Side, nullptr).Ok());
+        ASSERT_TRUE(ResizeImage(*reference, method, 2 * Side, 2 * Side, nullptr).Ok());
         int kept = 0;
         for (int y = 0; y < 2 * Side; ++y)
             for (int x = 0; x < 2 * Side; ++x) {

@@ -171,5 +171,19 @@ else
     echo "cli: no tmpfs could be mounted; the full-disk check is skipped"
 fi
 
+# Bounds are compared in each parameter's own precision: what the help prints is accepted.
+check "sigma at its printed minimum" 0 "$cli" psf "$dir/p.fits" --psf gaussian --sigma 0.1 --size 9
+check "sigma below it" 2 "$cli" psf "$dir/p.fits" --psf gaussian --sigma 0.09 --size 9
+check "kurtosis at its printed minimum" 0 "$cli" psf "$dir/p.fits" --psf moffat --sigma 1 --kurtosis 1.01 --size 9
+check "deconvolution sigma 0.1" 0 "$cli" van-cittert "$dir/stars.fits" "$dir/v.fits" --sigma 0.1 --iterations 1
+check "iterations above the maximum" 2 "$cli" lucy-richardson "$dir/stars.fits" "$dir/v.fits" --iterations 101
+check "iterations not whole" 2 "$cli" lucy-richardson "$dir/stars.fits" "$dir/v.fits" --iterations 2.5
+check "gamma at its printed minimum" 0 "$cli" gamma "$dir/stars.fits" "$dir/g.fits" --gamma 0.1
+# A tool's failure keeps its reason: the kind it refuses is named.
+check "hsl on grey names the kind" 1 "$cli" hsl "$dir/stars.fits" "$dir/x.fits"
+grep -q "RGB24 and RGB48 images only; this one is Grey16" "$dir/err" || { echo "FAIL: hsl message: $(cat "$dir/err")"; failures=$((failures + 1)); }
+check "gamma help from the parameter" 0 "$cli" gamma --help
+grep -q -- "--gamma G *0.1..10.1 (default 1)" "$dir/out" || { echo "FAIL: gamma usage: $(cat "$dir/out")"; failures=$((failures + 1)); }
+
 if [ "$failures" -eq 0 ]; then echo "cli: all passed"; exit 0; fi
 echo "cli: $failures failed"; exit 1

@@ -148,7 +148,7 @@ TEST(FitsScaling, TheFilesOwnSamplesKeepTheirHeader) {
         ASSERT_EQ(image.LoadFromFile(dir.Path("in.fits")), 0);
         EXPECT_EQ(image.Grey16At(0, 0), 65531);
         if (flip) {
-            ASSERT_EQ(FlipHorizontal(image, nullptr), 0);
+            ASSERT_TRUE(FlipHorizontal(image, nullptr).Ok());
         }
         ASSERT_EQ(image.SaveAsFits(dir.Path("out.fits")), 0);
         const TWritten written = ReadBack(dir.Path("out.fits"), 3);

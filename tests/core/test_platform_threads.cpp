@@ -11,21 +11,20 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
 namespace {
 
-// A worker whose body is given by the test.
+// A worker whose body is given by the test. Its own destructor does nothing: the owning pointer
+// stops the thread before body_ goes.
 class TLambdaThread : public TEngineThread {
 public:
-    TLambdaThread(TUiDispatcher* dispatcher, std::function<void(TLambdaThread&)> body)
-        : TEngineThread(dispatcher), body_(std::move(body)) {}
-    ~TLambdaThread() override {
-        Terminate();
-        WaitFor(); // body_ must outlive the running thread
-    }
+    TLambdaThread(TThreadKey key, TUiDispatcher* dispatcher,
+                  std::function<void(TLambdaThread&)> body)
+        : TEngineThread(key, dispatcher), body_(std::move(body)) {}
     using TEngineThread::Synchronize;
 
 protected:
@@ -82,7 +81,7 @@ TEST(PlatformThreads, WaitForServesTheWorkersSynchronousCalls) {
     const auto uiThread = std::this_thread::get_id();
     std::vector<int> progress; // written on the UI thread only
     bool allOnUiThread = true;
-    TLambdaThread worker(&dispatcher, [&](TLambdaThread& self) {
+    auto worker = MakeThread<TLambdaThread>(&dispatcher, [&](TLambdaThread& self) {
         // Give the UI time to be inside WaitFor before the first call.
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         for (int percent = 0; percent <= 100; percent += 25)
@@ -91,9 +90,9 @@ TEST(PlatformThreads, WaitForServesTheWorkersSynchronousCalls) {
                 progress.push_back(percent);
             });
     });
-    worker.Resume();
-    worker.WaitFor();
-    EXPECT_TRUE(worker.Finished());
+    worker->Resume();
+    worker->WaitFor();
+    EXPECT_TRUE(worker->Finished());
     EXPECT_EQ(progress, (std::vector<int>{0, 25, 50, 75, 100}));
     EXPECT_TRUE(allOnUiThread);
     EXPECT_EQ(dispatcher.ProcessPosted(), 0); // nothing left behind
@@ -103,7 +102,7 @@ TEST(PlatformThreads, SynchronousCallsAreServedByTheUiLoopAndReturnErrors) {
     TTestDispatcher dispatcher;
     int ranOnUi = 0;
     bool caught = false;
-    TLambdaThread worker(&dispatcher, [&](TLambdaThread& self) {
+    auto worker = MakeThread<TLambdaThread>(&dispatcher, [&](TLambdaThread& self) {
         self.Synchronize([&] { ++ranOnUi; });
         try {
             self.Synchronize([] { throw std::runtime_error("repaint failed"); });
@@ -111,9 +110,9 @@ TEST(PlatformThreads, SynchronousCallsAreServedByTheUiLoopAndReturnErrors) {
             caught = true;
         }
     });
-    worker.Resume();
-    ASSERT_TRUE(dispatcher.ProcessUntil([&] { return worker.Finished(); }));
-    worker.WaitFor();
+    worker->Resume();
+    ASSERT_TRUE(dispatcher.ProcessUntil([&] { return worker->Finished(); }));
+    worker->WaitFor();
     EXPECT_EQ(ranOnUi, 1);
     EXPECT_TRUE(caught);
 
@@ -127,14 +126,14 @@ TEST(PlatformThreads, PostedMessagesArriveInOrderWithTheThreadId) {
     TTestDispatcher dispatcher;
     std::vector<TReceived> log;
     TRecordingTarget target(log);
-    TLambdaThread worker(&dispatcher, [&](TLambdaThread& self) {
+    auto worker = MakeThread<TLambdaThread>(&dispatcher, [&](TLambdaThread& self) {
         for (int message = 1041; message <= 1044; ++message)
             dispatcher.Post(target, message, self.ThreadId());
     });
-    worker.Resume();
+    worker->Resume();
     ASSERT_TRUE(dispatcher.ProcessUntil([&] { return log.size() == 4; }));
-    worker.WaitFor();
-    const std::uint64_t id = worker.ThreadId();
+    worker->WaitFor();
+    const std::uint64_t id = worker->ThreadId();
     EXPECT_EQ(log, (std::vector<TReceived>{{1041, id}, {1042, id}, {1043, id}, {1044, id}}));
 }
 
@@ -159,54 +158,55 @@ TEST(PlatformThreads, MessageToADestroyedTargetIsDropped) {
 
 TEST(PlatformThreads, TerminateFlagIsSeenByAPollingLoop) {
     std::atomic<int> rounds{0};
-    TLambdaThread worker(nullptr, [&](TLambdaThread& self) {
+    auto worker = MakeThread<TLambdaThread>(nullptr, [&](TLambdaThread& self) {
         while (!self.Terminated()) { // once per row or iteration in the tools
             ++rounds;
             std::this_thread::yield();
         }
     });
-    EXPECT_FALSE(worker.Started()); // created suspended
+    EXPECT_FALSE(worker->Started()); // created suspended
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(rounds.load(), 0);
 
-    worker.Resume();
-    worker.Resume(); // a second start does nothing
+    worker->Resume();
+    worker->Resume(); // a second start does nothing
     while (rounds.load() == 0)
         std::this_thread::yield();
-    EXPECT_FALSE(worker.Finished());
-    worker.Terminate();
-    worker.WaitFor();
-    EXPECT_TRUE(worker.Finished());
-    EXPECT_TRUE(worker.Terminated());
+    EXPECT_FALSE(worker->Finished());
+    worker->Terminate();
+    worker->WaitFor();
+    EXPECT_TRUE(worker->Finished());
+    EXPECT_TRUE(worker->Terminated());
 }
 
 TEST(PlatformThreads, ThreadBasics) {
     // Ids are distinct and known before the thread runs.
-    TLambdaThread a(nullptr, [](TLambdaThread&) {});
-    TLambdaThread b(nullptr, [](TLambdaThread&) {});
-    EXPECT_NE(a.ThreadId(), 0u);
-    EXPECT_NE(a.ThreadId(), b.ThreadId());
+    auto a = MakeThread<TLambdaThread>(nullptr, [](TLambdaThread&) {});
+    auto b = MakeThread<TLambdaThread>(nullptr, [](TLambdaThread&) {});
+    EXPECT_NE(a->ThreadId(), 0u);
+    EXPECT_NE(a->ThreadId(), b->ThreadId());
 
     // Waiting for a thread never started returns at once.
-    a.WaitFor();
-    EXPECT_FALSE(a.Finished());
+    a->WaitFor();
+    EXPECT_FALSE(a->Finished());
 
     // An exception escaping Execute is kept instead of ending the process.
-    TLambdaThread failing(nullptr, [](TLambdaThread&) { throw std::bad_alloc(); });
-    failing.Resume();
-    failing.WaitFor();
-    EXPECT_TRUE(failing.Finished());
-    EXPECT_THROW(std::rethrow_exception(failing.FatalException()), std::bad_alloc);
+    auto failing =
+        MakeThread<TLambdaThread>(nullptr, [](TLambdaThread&) { throw std::bad_alloc(); });
+    failing->Resume();
+    failing->WaitFor();
+    EXPECT_TRUE(failing->Finished());
+    EXPECT_THROW(std::rethrow_exception(failing->FatalException()), std::bad_alloc);
 
     // A worker that waits for itself does not hang, and without a dispatcher Synchronize runs
     // on the worker.
     bool ranInline = false;
-    TLambdaThread self(nullptr, [&](TLambdaThread& me) {
+    auto waiting = MakeThread<TLambdaThread>(nullptr, [&](TLambdaThread& me) {
         me.WaitFor();
         me.Synchronize([&] { ranInline = true; });
     });
-    self.Resume();
-    self.WaitFor();
+    waiting->Resume();
+    waiting->WaitFor();
     EXPECT_TRUE(ranInline);
 }
 
@@ -215,15 +215,82 @@ TEST(PlatformThreads, DestroyingARunningThreadStopsIt) {
     TTestDispatcher dispatcher;
     std::atomic<bool> stopped{false};
     {
-        TLambdaThread worker(&dispatcher, [&](TLambdaThread& self) {
+        auto worker = MakeThread<TLambdaThread>(&dispatcher, [&](TLambdaThread& self) {
             while (!self.Terminated())
                 self.Synchronize([] {}); // keeps needing the UI until told to stop
             stopped = true;
         });
-        worker.Resume();
+        worker->Resume();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_TRUE(stopped);
+}
+
+// The owning pointer stops a thread before any of its members go, without the derived class
+// doing anything: Execute may use them to the end (AddressSanitizer would see otherwise).
+class TMemberThread : public TEngineThread {
+public:
+    TMemberThread(TThreadKey key, std::atomic<int>& passes)
+        : TEngineThread(key), passes_(passes), rows_(1000, 1) {}
+
+protected:
+    void Execute() override {
+        while (!Terminated()) {
+            long sum = 0;
+            for (int v : rows_)
+                sum += v;
+            passes_ += sum == 1000 ? 1 : 1000000;
+        }
+    }
+
+private:
+    std::atomic<int>& passes_;
+    std::vector<int> rows_;
+};
+
+TEST(PlatformThreads, ThreadsAreStoppedBeforeTheirMembersGo) {
+    std::atomic<int> passes{0};
+    for (int i = 0; i < 20; ++i) {
+        auto thread = MakeThread<TMemberThread>(passes);
+        thread->Resume();
+        while (passes.load() == 0)
+            std::this_thread::yield();
+    }
+    EXPECT_LT(passes.load(), 1000000);
+}
+
+// Progress reported from a worker reaches the sink on the UI thread, and Terminate cancels it.
+TEST(PlatformThreads, UiProgressRunsOnTheUiThreadAndTerminateCancels) {
+    TDeadlockGuard guard("progress from a worker");
+    TTestDispatcher dispatcher;
+    struct TSink : TProgressSink {
+        void Progress(double fraction, const std::string& text) override {
+            onUi = onUi && Dispatcher->IsUiThread();
+            Fractions.push_back(fraction);
+            Texts.push_back(text);
+        }
+        TUiDispatcher* Dispatcher = nullptr;
+        bool onUi = true;
+        std::vector<double> Fractions;
+        std::vector<std::string> Texts;
+    } sink;
+    sink.Dispatcher = &dispatcher;
+    std::atomic<bool> sawCancel{false};
+    auto worker = MakeThread<TLambdaThread>(&dispatcher, [&](TLambdaThread& self) {
+        const TProgress progress = self.UiProgress(&sink);
+        const TProgress second = progress.Part(1, 2);
+        second.Report(0.5, "half of the second half");
+        while (!progress.Cancelled())
+            std::this_thread::yield();
+        sawCancel = true;
+    });
+    worker->Resume();
+    ASSERT_TRUE(dispatcher.ProcessUntil([&] { return !sink.Fractions.empty(); }));
+    worker->Stop();
+    EXPECT_TRUE(sawCancel);
+    EXPECT_TRUE(sink.onUi);
+    EXPECT_EQ(sink.Fractions, std::vector<double>{0.75});
+    EXPECT_EQ(sink.Texts, std::vector<std::string>{"half of the second half"});
 }
 
 TEST(PlatformThreads, ProcessUntilGivesUp) {

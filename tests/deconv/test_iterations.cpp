@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -57,20 +59,23 @@ double Sum(const std::vector<float>& v) {
     return s;
 }
 
-// Asks to stop once the given number of iterations has been reported.
-class TStopAfter : public TIterationControl {
+// Cancels during iteration stopAt: once stopAt - 1 iterations have been reported.
+class TStopAfter : public TProgressSink {
 public:
     explicit TStopAfter(int stopAt) : stopAt_(stopAt) {}
-    bool TerminateRequested() override { return reported + 1 >= stopAt_; }
-    void IterationDone() override { ++reported; }
+    void Progress(double, const std::string&) override {
+        if (++reported + 1 >= stopAt_)
+            cancel_ = true;
+    }
+    TProgress Track() { return TProgress(this, &cancel_); }
     int reported = 0;
 
 private:
     int stopAt_;
+    std::atomic<bool> cancel_{false};
 };
 
-using TBody =
-    std::function<TIterationResult(TDataContainer&, TDataContainer&, int, TIterationControl*)>;
+using TBody = std::function<TToolResult(TDataContainer&, TDataContainer&, int, const TProgress&)>;
 
 struct TMethod {
     const char* Name;
@@ -79,10 +84,11 @@ struct TMethod {
 
 const TMethod kMethods[] = {
     {"LR plain", [](TDataContainer& d, TDataContainer& p, int n,
-                    TIterationControl* c) { return LucyRichardsonIterate(d, p, n, false, c); }},
+                    const TProgress& c) { return LucyRichardsonIterate(d, p, n, false, c); }},
     {"LR aggressive", [](TDataContainer& d, TDataContainer& p, int n,
-                         TIterationControl* c) { return LucyRichardsonIterate(d, p, n, true, c); }},
-    {"Van Cittert", VanCittertIterate},
+                         const TProgress& c) { return LucyRichardsonIterate(d, p, n, true, c); }},
+    {"Van Cittert", [](TDataContainer& d, TDataContainer& p, int n,
+                       const TProgress& c) { return VanCittertIterate(d, p, n, c); }},
 };
 
 } // namespace
@@ -92,14 +98,14 @@ TEST(Iterations, IdentityPsfAndConstantPlanesStayPut) {
         auto observed = StarField();
         const auto before = Values(*observed);
         auto psf = Identity();
-        ASSERT_EQ(m.Run(*observed, *psf, 5, nullptr), TIterationResult::Completed) << m.Name;
+        ASSERT_EQ(m.Run(*observed, *psf, 5, {}).Outcome, TOutcome::Done) << m.Name;
         const auto after = Values(*observed);
         for (std::size_t i = 0; i < before.size(); ++i)
             ASSERT_NEAR(after[i], before[i], 1e-3f * (1 + before[i])) << m.Name << " " << i;
 
         auto constant = MakePlane([](int, int) { return 37.5f; });
         auto wide = Gaussian(3);
-        ASSERT_EQ(m.Run(*constant, *wide, 5, nullptr), TIterationResult::Completed);
+        ASSERT_EQ(m.Run(*constant, *wide, 5, {}).Outcome, TOutcome::Done);
         for (float v : Values(*constant))
             ASSERT_NEAR(v, 37.5f, 1e-3f) << m.Name;
     }
@@ -110,7 +116,7 @@ TEST(Iterations, RunOnARealBlurSharpensThePeak) {
         auto observed = StarField();
         const float peak = observed->Value(45, 12);
         auto psf = Gaussian();
-        ASSERT_EQ(m.Run(*observed, *psf, 10, nullptr), TIterationResult::Completed);
+        ASSERT_EQ(m.Run(*observed, *psf, 10, {}).Outcome, TOutcome::Done);
         EXPECT_GT(observed->Value(45, 12), peak * 1.05f) << m.Name;
     }
 }
@@ -119,24 +125,24 @@ TEST(LucyRichardson, ZerosStayZeroAndOneAggressiveIterationEqualsOnePlain) {
     for (bool aggressive : {false, true}) {
         auto observed = StarField();
         auto psf = Gaussian();
-        ASSERT_EQ(LucyRichardsonIterate(*observed, *psf, 6, aggressive, nullptr),
-                  TIterationResult::Completed);
+        ASSERT_EQ(LucyRichardsonIterate(*observed, *psf, 6, aggressive, {}).Outcome,
+                  TOutcome::Done);
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 8; ++x)
                 ASSERT_EQ(observed->Value(x, y), 0.0f);
     }
     auto a = StarField(), b = StarField();
     auto pa = Gaussian(), pb = Gaussian();
-    LucyRichardsonIterate(*a, *pa, 1, true, nullptr);
-    LucyRichardsonIterate(*b, *pb, 1, false, nullptr);
+    LucyRichardsonIterate(*a, *pa, 1, true, {});
+    LucyRichardsonIterate(*b, *pb, 1, false, {});
     EXPECT_EQ(Values(*a), Values(*b));
 }
 
 TEST(LucyRichardson, AggressiveDeconvolvesEachEstimateAgain) {
     auto plain = StarField(), aggressive = StarField();
     auto p1 = Gaussian(), p2 = Gaussian();
-    LucyRichardsonIterate(*plain, *p1, 3, false, nullptr);
-    LucyRichardsonIterate(*aggressive, *p2, 3, true, nullptr);
+    LucyRichardsonIterate(*plain, *p1, 3, false, {});
+    LucyRichardsonIterate(*aggressive, *p2, 3, true, {});
     EXPECT_NE(Values(*plain), Values(*aggressive));
 }
 
@@ -148,12 +154,12 @@ TEST(Iterations, TerminateLeavesTheSpecifiedPlane) {
         const auto before = Values(*observed);
         auto psf = Gaussian();
         TStopAfter stop(3);
-        ASSERT_EQ(m.Run(*observed, *psf, 10, &stop), TIterationResult::Terminated) << m.Name;
+        ASSERT_EQ(m.Run(*observed, *psf, 10, stop.Track()).Outcome, TOutcome::Cancelled) << m.Name;
         EXPECT_EQ(stop.reported, 2) << m.Name;
         if (std::string(m.Name) == "LR aggressive") {
             auto three = StarField();
             auto p = Gaussian();
-            LucyRichardsonIterate(*three, *p, 3, true, nullptr);
+            LucyRichardsonIterate(*three, *p, 3, true, {});
             EXPECT_EQ(Values(*observed), Values(*three));
         } else {
             EXPECT_EQ(Values(*observed), before) << m.Name;
@@ -166,7 +172,7 @@ TEST(VanCittert, ResultStaysWithinZeroAndTheObservedMaximum) {
         return (x == 30 && y == 30) ? 5000.0f : static_cast<float>((x * 13 + y * 7) % 50);
     });
     auto psf = BuildPsf(PsfKind::Cauchy, kSide, kSide, 2, 2.5f);
-    ASSERT_EQ(VanCittertIterate(*observed, *psf, 20, nullptr), TIterationResult::Completed);
+    ASSERT_EQ(VanCittertIterate(*observed, *psf, 20, {}).Outcome, TOutcome::Done);
     for (float v : Values(*observed)) {
         ASSERT_GE(v, 0.0f);
         ASSERT_LE(v, 5000.0f);
@@ -176,7 +182,7 @@ TEST(VanCittert, ResultStaysWithinZeroAndTheObservedMaximum) {
 TEST(VanCittert, NoPositiveBlurredSampleLeavesThePlane) {
     auto observed = MakePlane([](int, int) { return -3.0f; });
     auto psf = Gaussian();
-    EXPECT_EQ(VanCittertIterate(*observed, *psf, 4, nullptr), TIterationResult::Failed);
+    EXPECT_EQ(VanCittertIterate(*observed, *psf, 4, {}).Outcome, TOutcome::Failed);
     for (float v : Values(*observed))
         ASSERT_EQ(v, -3.0f);
 }
@@ -189,7 +195,7 @@ TEST(MaxEnt, FirstIterationIsFlatAtTheMeanWithZerosCountedAsOne) {
             v = 1.0f;
     const double mean = Sum(withOnes) / withOnes.size();
     auto psf = Gaussian();
-    ASSERT_EQ(MaxEntIterate(*observed, *psf, 1, nullptr), TIterationResult::Completed);
+    ASSERT_EQ(MaxEntIterate(*observed, *psf, 1, {}).Outcome, TOutcome::Done);
     for (float v : Values(*observed))
         ASSERT_NEAR(v, mean, mean * 1e-5);
 }
@@ -202,7 +208,7 @@ TEST(MaxEnt, ConservesFluxAndStaysPositive) {
             if (v == 0.0f)
                 v = 1.0f;
         auto psf = Gaussian();
-        ASSERT_EQ(MaxEntIterate(*observed, *psf, iterations, nullptr), TIterationResult::Completed);
+        ASSERT_EQ(MaxEntIterate(*observed, *psf, iterations, {}).Outcome, TOutcome::Done);
         const auto result = Values(*observed);
         EXPECT_NEAR(Sum(result), Sum(withOnes), Sum(withOnes) * 1e-5) << iterations;
         for (float v : result)
@@ -218,7 +224,7 @@ TEST(MaxEnt, TerminateLeavesTheObservedPlaneWithZerosAsOne) {
             v = 1.0f;
     auto psf = Gaussian();
     TStopAfter stop(3);
-    ASSERT_EQ(MaxEntIterate(*observed, *psf, 10, &stop), TIterationResult::Terminated);
+    ASSERT_EQ(MaxEntIterate(*observed, *psf, 10, stop.Track()).Outcome, TOutcome::Cancelled);
     EXPECT_EQ(Values(*observed), expected);
 }
 
@@ -227,7 +233,7 @@ TEST(Iterations, PlaneTheTransformCannotTakeFailsAndKeepsTheData) {
         auto observed = MakePlane([](int x, int y) { return float(x + y); }, 56);
         const auto before = Values(*observed);
         auto psf = BuildPsf(PsfKind::Gaussian, 56, 56, 1, 2.5f);
-        EXPECT_EQ(m.Run(*observed, *psf, 3, nullptr), TIterationResult::Failed) << m.Name;
+        EXPECT_EQ(m.Run(*observed, *psf, 3, {}).Outcome, TOutcome::Failed) << m.Name;
         EXPECT_EQ(Values(*observed), before) << m.Name;
     }
 }

@@ -10,6 +10,7 @@
 #include "deconv/DeconvolutionThread.h"
 #include "support/ImageFixtures.h"
 #include "support/MessageRecorder.h"
+#include "support/RecordingHost.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,8 @@
 
 namespace {
 
-class THostLog : public TDeconvHost {
+// What the dialog would show, and what the main window was asked (the recording host).
+class TViewLog : public TDeconvView {
 public:
     void StateChanged() override { statuses.push_back(session->Status()); }
     void PreviewResult(const TDisplayBitmap& bitmap) override {
@@ -27,29 +29,31 @@ public:
         previewHeight = bitmap.Height();
         previewCentre = bitmap.Row(bitmap.Height() / 2)[3 * (bitmap.Width() / 2)];
     }
-    void TakeUndoSnapshot(TFImage& image) override { undo.UndoSave(image); }
-    void ImageChanged() override { ++imageChanged; }
-    void RecomputeDisplayMode() override { ++displayMode; }
     void CloseDialog(bool accepted) override { closed.push_back(accepted); }
 
     TDeconvSession* session = nullptr;
     std::vector<std::string> statuses;
     int previewWidth = 0, previewHeight = 0, previewCentre = -1;
-    TDataContainerUndo undo;
-    int imageChanged = 0, displayMode = 0;
     std::vector<bool> closed;
 };
 
 struct TFixture {
-    explicit TFixture(TDeconvMethod method) : session(method, dispatcher, host) {
+    explicit TFixture(TDeconvMethod method)
+        : window(&dispatcher), session(method, dispatcher, window, host) {
         host.session = &session;
+    }
+    // The dialog shows on the window's document.
+    void Show(TFImage& image) {
+        window.Borrow(image);
+        session.Show(image);
     }
     bool WaitIdle() {
         return dispatcher.ProcessUntil(
             [&] { return !session.PreviewRunning() && !session.FinalRunning(); }, 60000);
     }
     TTestDispatcher dispatcher;
-    THostLog host;
+    TRecordingHost window;
+    TViewLog host;
     TDeconvSession session;
 };
 
@@ -71,7 +75,7 @@ std::uint16_t Star(int x, int y, int cx, int cy) {
 TEST(DeconvRunControl, PreviewOfASmallGreyImageShowsTheWholeImage) {
     TFixture f(TDeconvMethod::LucyRichardson);
     auto image = MakeGrey16(100, 80, [](int x, int y) { return Star(x, y, 50, 40); });
-    f.session.Show(*image);
+    f.Show(*image);
     EXPECT_EQ(f.session.Region().Right, 99);
     EXPECT_EQ(f.session.Region().Bottom, 79);
     f.session.PointerDown(50, 50);
@@ -94,7 +98,7 @@ TEST(DeconvRunControl, PreviewOfASmallGreyImageShowsTheWholeImage) {
             seen.push_back(s);
     seen.resize(std::min(seen.size(), expected.size()));
     EXPECT_EQ(seen, expected);
-    EXPECT_EQ(f.host.imageChanged, 0);
+    EXPECT_EQ(f.window.Repaints, 0);
     EXPECT_TRUE(f.host.closed.empty());
     EXPECT_EQ(image->Grey16At(50, 40), Star(50, 40, 50, 40));
 }
@@ -105,7 +109,7 @@ TEST(DeconvRunControl, DraggingALargeImageClampsTheRegion) {
         return std::array<std::uint8_t, 3>{static_cast<std::uint8_t>(x),
                                            static_cast<std::uint8_t>(y), 40};
     });
-    f.session.Show(*image);
+    f.Show(*image);
     f.session.PointerDown(200, 100);
     ASSERT_TRUE(f.session.DragTo(100, 100)); // pointer 100 to the left: the image follows
     EXPECT_EQ(f.session.Region().Left, 44);
@@ -127,14 +131,14 @@ TEST(DeconvRunControl, FinalGreyRunIsClampedToThePreviousMaximum) {
             const double r2 = (x - 40) * (x - 40) + (y - 30) * (y - 30);
             return static_cast<std::uint16_t>(std::min(40000.0, 200 + 80000 * std::exp(-r2 / 5.0)));
         });
-        f.session.Show(*image);
+        f.Show(*image);
         ASSERT_TRUE(f.session.StartFinal(Params(15)));
         EXPECT_TRUE(f.session.CancelEnabled());
         ASSERT_TRUE(f.WaitIdle());
         ASSERT_EQ(f.host.closed, std::vector<bool>{true});
-        EXPECT_TRUE(f.host.undo.Available());
-        EXPECT_EQ(f.host.imageChanged, 1);
-        EXPECT_EQ(f.host.displayMode, method == TDeconvMethod::VanCittert ? 0 : 1);
+        EXPECT_TRUE(f.window.Undo.Available());
+        EXPECT_EQ(f.window.Repaints, 1);
+        EXPECT_EQ(f.window.ModeRefreshes, method == TDeconvMethod::VanCittert ? 0 : 1);
         std::uint16_t top = 0;
         for (int y = 0; y < 70; ++y)
             for (int x = 0; x < 90; ++x)
@@ -160,12 +164,12 @@ TEST(DeconvRunControl, NeutralColourRunReturnsEveryColour) {
         image->Rgb48At(x, y, c);
         return std::array<std::uint16_t, 3>{c[0], c[1], c[2]};
     });
-    f.session.Show(*image);
+    f.Show(*image);
     ASSERT_TRUE(f.session.StartFinal(Params(3, 0.1f)));
     ASSERT_TRUE(f.WaitIdle());
     EXPECT_TRUE(SamePixels(*image, *original));
     // Undo brings back the snapshot taken before the write.
-    EXPECT_TRUE(f.host.undo.UndoRestore(*image));
+    EXPECT_TRUE(f.window.Undo.UndoRestore(*image));
     EXPECT_TRUE(SamePixels(*image, *original));
 }
 
@@ -175,21 +179,21 @@ TEST(DeconvRunControl, ColourFinalRunOnTheFullPlaneSize) {
         return std::array<std::uint8_t, 3>{static_cast<std::uint8_t>(Star(x, y, 60, 30) >> 8), 90,
                                            static_cast<std::uint8_t>(y)};
     });
-    f.session.Show(*image);
+    f.Show(*image);
     ASSERT_TRUE(f.session.StartFinal(Params(5)));
     ASSERT_NE(f.session.Thread(), nullptr);
     EXPECT_EQ(f.session.Thread()->DataPlane->Width(), 256);
     EXPECT_EQ(f.session.Thread()->DataPlane->Height(), 128);
     ASSERT_TRUE(f.WaitIdle());
     EXPECT_EQ(f.host.closed, std::vector<bool>{true});
-    EXPECT_EQ(f.host.displayMode, 0); // colour runs leave the display-mode window alone
+    EXPECT_EQ(f.window.ModeRefreshes, 0); // colour runs leave the display-mode window alone
 }
 
 TEST(DeconvRunControl, CancelDuringAFinalRunLeavesImageAndUndoUntouched) {
     TFixture f(TDeconvMethod::LucyRichardson);
     auto image = MakeGreyFloat(200, 200, [](int x, int y) { return float(Star(x, y, 90, 90)); });
     auto original = MakeGreyFloat(200, 200, [](int x, int y) { return float(Star(x, y, 90, 90)); });
-    f.session.Show(*image);
+    f.Show(*image);
     TDeconvParams p = Params(1000);
     p.Aggressive = false;
     ASSERT_TRUE(f.session.StartFinal(p));
@@ -201,8 +205,8 @@ TEST(DeconvRunControl, CancelDuringAFinalRunLeavesImageAndUndoUntouched) {
     EXPECT_FALSE(f.session.CancelEnabled());
     ASSERT_TRUE(f.WaitIdle());
     EXPECT_EQ(f.host.closed, std::vector<bool>{false});
-    EXPECT_FALSE(f.host.undo.Available());
-    EXPECT_EQ(f.host.imageChanged, 0);
+    EXPECT_FALSE(f.window.Undo.Available());
+    EXPECT_EQ(f.window.Repaints, 0);
     EXPECT_TRUE(SamePixels(*image, *original));
     EXPECT_TRUE(f.session.CanClose());
 }
@@ -213,7 +217,7 @@ TEST(DeconvRunControl, RefusalsReturnToIdle) {
     {
         TFixture f(TDeconvMethod::MaxEnt);
         auto image = MakeGreyFloat(20000, 30, [](int x, int) { return float(x % 100); });
-        f.session.Show(*image);
+        f.Show(*image);
         EXPECT_FALSE(f.session.StartFinal(Params(2)));
         EXPECT_EQ(messages.Count(TMessageKind::Error), 1u);
         EXPECT_EQ(f.session.Status(), "Idle");
@@ -228,7 +232,7 @@ TEST(DeconvRunControl, RefusalsReturnToIdle) {
     {
         TFixture f(TDeconvMethod::LucyRichardson);
         auto image = MakeGrey16(300, 200, [](int x, int) { return std::uint16_t(x); });
-        f.session.Show(*image);
+        f.Show(*image);
         SetImageMemoryCap(1 << 20);
         EXPECT_FALSE(f.session.StartFinal(Params(2)));
         SetImageMemoryCap(0);
@@ -242,7 +246,7 @@ TEST(DeconvRunControl, RefusalsReturnToIdle) {
         TFixture f(TDeconvMethod::LucyRichardson);
         auto image = MakeGrey16(64, 64, [](int, int) { return std::uint16_t(500); });
         image->DisplayLow = image->DisplayHigh = 500;
-        f.session.Show(*image);
+        f.Show(*image);
         ASSERT_TRUE(f.session.StartPreview(Params(2)));
         ASSERT_TRUE(f.WaitIdle());
         EXPECT_EQ(f.host.previewCentre, 128);
@@ -253,7 +257,7 @@ TEST(DeconvRunControl, RefusalsReturnToIdle) {
 TEST(DeconvRunControl, MessagesFromAnotherWorkerAreIgnored) {
     TFixture f(TDeconvMethod::VanCittert);
     auto image = MakeGrey16(64, 64, [](int x, int y) { return Star(x, y, 30, 30); });
-    f.session.Show(*image);
+    f.Show(*image);
     ASSERT_TRUE(f.session.StartFinal(Params(3)));
     const auto& info = MethodInfo(TDeconvMethod::VanCittert);
     f.session.HandleMessage(info.DoneMessage, f.session.Thread()->ThreadId() + 1000);

@@ -31,13 +31,13 @@ TEST(Flip, MirrorsAndTwiceRestoresEveryKind) {
     for (auto& image : EveryKind(5, 3)) {
         SCOPED_TRACE(KindName(image->Kind()));
         const auto before = CopyOf(*image);
-        ASSERT_EQ(FlipHorizontal(*image, nullptr), 0);
+        ASSERT_TRUE(FlipHorizontal(*image, nullptr).Ok());
         EXPECT_EQ(image->GreyValue(0, 2), before->GreyValue(4, 2));
-        ASSERT_EQ(FlipVertical(*image, nullptr), 0);
+        ASSERT_TRUE(FlipVertical(*image, nullptr).Ok());
         EXPECT_EQ(image->GreyValue(0, 0), before->GreyValue(4, 2));
         EXPECT_FALSE(SamePixels(*image, *before));
-        ASSERT_EQ(FlipHorizontal(*image, nullptr), 0);
-        ASSERT_EQ(FlipVertical(*image, nullptr), 0);
+        ASSERT_TRUE(FlipHorizontal(*image, nullptr).Ok());
+        ASSERT_TRUE(FlipVertical(*image, nullptr).Ok());
         EXPECT_TRUE(SamePixels(*image, *before));
     }
 }
@@ -51,8 +51,8 @@ TEST(Flip, ChannelsStayInPlace) {
         return x == 0 && y == 0 ? std::array<std::uint16_t, 3>{65535, 0, 0}
                                 : std::array<std::uint16_t, 3>{0, 0, 0};
     });
-    ASSERT_EQ(FlipHorizontal(*rgb24, nullptr), 0);
-    ASSERT_EQ(FlipVertical(*rgb48, nullptr), 0);
+    ASSERT_TRUE(FlipHorizontal(*rgb24, nullptr).Ok());
+    ASSERT_TRUE(FlipVertical(*rgb48, nullptr).Ok());
     std::uint16_t rgb[3] = {};
     rgb24->RgbAt(1, 0, rgb);
     EXPECT_EQ(rgb[0], 255);
@@ -66,7 +66,7 @@ TEST(Flip, ChannelsStayInPlace) {
 TEST(Flip, SinglePixelWideImageIsUnchangedAcross) {
     auto image = MakeGrey16(1, 4, [](int, int y) { return y * 7; });
     const auto before = CopyOf(*image);
-    ASSERT_EQ(FlipHorizontal(*image, nullptr), 0);
+    ASSERT_TRUE(FlipHorizontal(*image, nullptr).Ok());
     EXPECT_TRUE(SamePixels(*image, *before));
 }
 
@@ -75,7 +75,7 @@ TEST(Flip, UndoRestoresTheOrientation) {
     image->DisplayLow = 5;
     const auto before = CopyOf(*image);
     TDataContainerUndo undo;
-    ASSERT_EQ(FlipVertical(*image, &undo), 0);
+    ASSERT_TRUE(FlipVertical(*image, &undo).Ok());
     EXPECT_EQ(image->DisplayLow, 5); // no new data range
     EXPECT_TRUE(undo.Available());
     ASSERT_TRUE(undo.UndoRestore(*image));
@@ -87,11 +87,11 @@ TEST(Flip, KindsWithoutALayoutAreRefused) {
     ASSERT_EQ(image.Allocate(true, 3, 2, 8), 0);
     image.Row(0)[0] = 9;
     TDataContainerUndo undo;
-    EXPECT_EQ(FlipHorizontal(image, &undo), -1);
+    EXPECT_FALSE(FlipHorizontal(image, &undo).Ok());
     EXPECT_EQ(image.Row(0)[0], 9);
     EXPECT_FALSE(undo.Available());
     TFImage empty;
-    EXPECT_EQ(FlipVertical(empty, nullptr), -1);
+    EXPECT_FALSE(FlipVertical(empty, nullptr).Ok());
 }
 
 } // namespace

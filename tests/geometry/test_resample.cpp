@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -134,18 +135,33 @@ TEST(Resample, SeparableRunMatchesThePerPixelSum) {
         }
 }
 
+// Both slices' rows count: the texts climb from "0%" without a jump to where another slice
+// happens to be, never show 100, and the panel is cleared at the end. Run a few times, since
+// the slices race.
 TEST(Resample, ProgressCountsRowsAndIsClearedAtTheEnd) {
     const auto image = MakeGrey16(10, 10, [](int x, int y) { return x + y; });
-    std::vector<int> seen;
-    const auto plane = ResampleGrey(ResampleMethod::Bicubic, 20, 300, *image,
-                                    [&seen](int percent) { seen.push_back(percent); });
-    ASSERT_TRUE(plane);
-    ASSERT_GE(seen.size(), 3u);
-    EXPECT_EQ(seen.front(), 0);
-    EXPECT_EQ(seen.back(), ResampleProgressDone);
-    for (std::size_t i = 1; i + 1 < seen.size(); ++i) {
-        EXPECT_GT(seen[i], seen[i - 1]);
-        EXPECT_LT(seen[i], 100);
+    struct TPanel : TProgressSink {
+        void Progress(double, const std::string& text) override {
+            Seen.push_back(std::stoi(text));
+            EXPECT_EQ(text.back(), '%');
+        }
+        void Done() override { Seen.push_back(-1); }
+        std::vector<int> Seen;
+    };
+    for (int run = 0; run < 20; ++run) {
+        TPanel panel;
+        const auto plane =
+            ResampleGrey(ResampleMethod::Bicubic, 20, 300, *image, TProgress(&panel));
+        ASSERT_TRUE(plane);
+        const std::vector<int>& seen = panel.Seen;
+        ASSERT_GE(seen.size(), 3u);
+        EXPECT_EQ(seen.front(), 0);
+        EXPECT_EQ(seen.back(), -1);
+        for (std::size_t i = 1; i + 1 < seen.size(); ++i) {
+            EXPECT_GT(seen[i], seen[i - 1]);
+            EXPECT_LT(seen[i], 100);
+        }
+        EXPECT_EQ(seen[seen.size() - 2], 99); // the last rows were counted too
     }
 }
 

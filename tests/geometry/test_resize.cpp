@@ -47,7 +47,7 @@ TEST(Resize, NearestAtFullSizeReproducesEveryKind) {
     for (auto& image : EveryKind(7, 5)) {
         SCOPED_TRACE(KindName(image->Kind()));
         const auto before = CopyOf(*image);
-        ASSERT_EQ(ResizeImage(*image, ResampleMethod::NearestNeighbor, 7, 5, nullptr), 0);
+        ASSERT_TRUE(ResizeImage(*image, ResampleMethod::NearestNeighbor, 7, 5, nullptr).Ok());
         EXPECT_TRUE(SamePixels(*image, *before));
     }
 }
@@ -59,7 +59,7 @@ TEST(Resize, KindResolutionAndSizeAreKept) {
         FreeImage_SetDotsPerMeterX(image->PixelBitmap, 2835);
         FreeImage_SetDotsPerMeterY(image->PixelBitmap, 1417);
         image->ReadProperties();
-        ASSERT_EQ(ResizeImage(*image, ResampleMethod::Mitchell, 13, 3, nullptr), 0);
+        ASSERT_TRUE(ResizeImage(*image, ResampleMethod::Mitchell, 13, 3, nullptr).Ok());
         EXPECT_EQ(image->Kind(), kind);
         EXPECT_EQ(image->Width, 13);
         EXPECT_EQ(image->Height, 3);
@@ -80,7 +80,7 @@ TEST(Resize, WriteBackClampsIntegerKindsAndKeepsFloatOvershoot) {
         return std::array<std::uint8_t, 3>{v, v, v};
     });
     for (TFImage* image : {grey16.get(), greyFloat.get(), rgb24.get()})
-        ASSERT_EQ(ResizeImage(*image, ResampleMethod::Lagrange, 29, 1, nullptr), 0);
+        ASSERT_TRUE(ResizeImage(*image, ResampleMethod::Lagrange, 29, 1, nullptr).Ok());
     float low = 0, high = 0;
     std::uint16_t low16 = 65535, high16 = 0;
     std::uint8_t low8 = 255, high8 = 0;
@@ -108,7 +108,7 @@ TEST(Resize, FitsHeaderFollowsAndUndoBringsTheSizeBack) {
     image->FitsHeader = NewFitsHeader(16, 10, 8, "test", 32768, 1);
     const auto before = CopyOf(*image);
     TDataContainerUndo undo;
-    ASSERT_EQ(ResizeImage(*image, ResampleMethod::Bilinear, 5, 4, &undo), 0);
+    ASSERT_TRUE(ResizeImage(*image, ResampleMethod::Bilinear, 5, 4, &undo).Ok());
     EXPECT_EQ(IntegerKeyword(image->FitsHeader, "NAXIS1"), 5);
     EXPECT_EQ(IntegerKeyword(image->FitsHeader, "NAXIS2"), 4);
     EXPECT_EQ(image->DataMax, 806); // sample (8, 6) lands on output (4, 3)
@@ -128,7 +128,7 @@ TEST(Resize, IndexedImageBecomesRgb24AndUndoGivesItBack) {
     const auto before = CopyOf(image);
     ASSERT_TRUE(ResizeConvertsToRgb24(image));
     TDataContainerUndo undo;
-    ASSERT_EQ(ResizeImage(image, ResampleMethod::NearestNeighbor, 6, 4, &undo), 0);
+    ASSERT_TRUE(ResizeImage(image, ResampleMethod::NearestNeighbor, 6, 4, &undo).Ok());
     EXPECT_EQ(image.Kind(), TImageKind::RGB24);
     std::uint8_t bgr[3] = {};
     image.Rgb24At(1, 1, bgr);
@@ -147,7 +147,7 @@ TEST(Resize, SidesRoundingToZeroBecomeOne) {
     EXPECT_EQ(PercentTargetSize(3200, 4000, 10), (TResizeSize{65535, 320}));
     EXPECT_EQ(AbsoluteTargetSize(0.4, 12.5), (TResizeSize{1, 12}));
     auto image = MakeGrey16(3, 3, [](int, int) { return 5; });
-    ASSERT_EQ(ResizeImage(*image, ResampleMethod::Bicubic, 0, 0, nullptr), 0);
+    ASSERT_TRUE(ResizeImage(*image, ResampleMethod::Bicubic, 0, 0, nullptr).Ok());
     EXPECT_EQ(image->Width, 1);
     EXPECT_EQ(image->Height, 1);
     EXPECT_EQ(image->Grey16At(0, 0), 5);
@@ -160,7 +160,8 @@ TEST(Resize, CommonDimensionsIgnoreTheAspect) {
         return std::array<std::uint8_t, 3>{static_cast<std::uint8_t>(x),
                                            static_cast<std::uint8_t>(y), 0};
     });
-    ASSERT_EQ(ResizeImage(*image, ResampleMethod::Bilinear, size.Width, size.Height, nullptr), 0);
+    ASSERT_TRUE(
+        ResizeImage(*image, ResampleMethod::Bilinear, size.Width, size.Height, nullptr).Ok());
     EXPECT_EQ(image->Width, 1600);
     EXPECT_EQ(image->Height, 1200);
 }
@@ -198,20 +199,28 @@ TEST(Resize, TooLargeTargetLeavesImageAndUndoAlone) {
     });
     TDataContainerUndo undo;
     const auto original = CopyOf(*image);
-    ASSERT_EQ(FlipHorizontal(*image, &undo), 0); // the snapshot now holds the original
+    ASSERT_TRUE(FlipHorizontal(*image, &undo).Ok()); // the snapshot now holds the original
     const auto flipped = CopyOf(*image);
     TMessageLog log;
-    std::vector<int> progress;
+    struct TPanel : TProgressSink {
+        void Progress(double, const std::string& text) override { Texts.push_back(text); }
+        void Done() override { Texts.push_back(""); }
+        std::vector<std::string> Texts;
+    } panel;
+    TToolResult result;
     {
         const TAddressSpaceCap cap(std::size_t{1} << 30);
-        EXPECT_EQ(ResizeImage(*image, ResampleMethod::Bicubic, 65535, 65535, &undo,
-                              [&](int p) { progress.push_back(p); }),
-                  -1);
+        result =
+            ResizeImage(*image, ResampleMethod::Bicubic, 65535, 65535, &undo, TProgress(&panel));
     }
+    // The reason and its message come back; the caller shows them.
+    EXPECT_EQ(result.Reason, TFailure::OutOfMemory);
+    EXPECT_TRUE(log.Messages.empty());
+    ReportResult(result, ResizeToolInfo.Name);
     ASSERT_EQ(log.Messages.size(), 1u);
     EXPECT_EQ(log.Messages[0].Kind, TMessageKind::Error);
     EXPECT_EQ(log.Messages[0].Text, ResizeMemoryMessage(65535, 65535));
-    EXPECT_EQ(progress, std::vector<int>{ResampleProgressDone}); // the panel is not left stale
+    EXPECT_EQ(panel.Texts, std::vector<std::string>{""}); // the panel is not left stale
     EXPECT_TRUE(SamePixels(*image, *flipped));
     ASSERT_TRUE(undo.UndoRestore(*image));
     EXPECT_TRUE(SamePixels(*image, *original));

@@ -1,10 +1,11 @@
 #pragma once
 // What the Qt tests of the adjustment dialogs share: finding a control by name, a colour test
-// pattern, the displayed bytes and hooks that record undo, progress and display-mode resets.
+// pattern, the displayed bytes and the progress texts a recording host saw.
 
-#include "adjust/AdjustSession.h"
-#include "core/DataContainerUndo.h"
 #include "core/fimage.h"
+#include "support/RecordingHost.h"
+
+#include <algorithm>
 
 #include <QObject>
 #include <QStringList>
@@ -36,15 +37,6 @@ inline std::vector<std::uint8_t> DisplayBytes(const TFImage& image) {
     return bytes;
 }
 
-struct THooks {
-    TDataContainerUndo Undo;
-    QStringList Progress;
-    int ModeResets = 0;
-    TAdjustHooks Make() {
-        TAdjustHooks hooks;
-        hooks.Undo = [this](TFImage& image) { Undo.UndoSave(image); };
-        hooks.Progress = [this](const std::string& t) { Progress << QString::fromStdString(t); };
-        hooks.DisplayModeReset = [this] { ++ModeResets; };
-        return hooks;
-    }
-};
+inline bool Contains(const std::vector<std::string>& texts, const std::string& text) {
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}

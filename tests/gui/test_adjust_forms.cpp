@@ -8,6 +8,7 @@
 #include "app/QtDispatcher.h"
 #include "core/fimage.h"
 #include "gui/AdjustFormTestSupport.h"
+#include "support/FailingTools.h"
 #include "support/ImageFixtures.h"
 #include "support/MessageRecorder.h"
 #include "support/TempDir.h"
@@ -26,7 +27,27 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 #include <QtTest>
+
+#include <new>
+
+namespace {
+
+class TTablelessForm : public TAdjustToolForm<TAdjustToolSession<TTablelessGamma>> {
+public:
+    TTablelessForm() : TAdjustToolForm(GammaToolInfo, GammaProtocol, nullptr) {
+        auto* layout = new QVBoxLayout(this);
+        layout->addLayout(MakeButtonRow());
+    }
+    TGammaParams Params() const override { return {Gamma}; }
+    float Gamma = 9.0f;
+
+private:
+    void btnResetClick() override {}
+};
+
+} // namespace
 
 class TestAdjustForms : public QObject {
     Q_OBJECT
@@ -40,10 +61,10 @@ private slots:
         auto image = MakeRgb24(60, 40, Pattern());
         auto expected = MakeRgb24(60, 40, Pattern());
         auto original = MakeRgb24(60, 40, Pattern());
-        QCOMPARE(ApplyGamma(*expected, 2.3f), 0);
-        THooks hooks;
+        QVERIFY(ApplyGamma(*expected, 2.3f).Ok());
+        TRecordingHost hooks(*image, dispatcher_);
         TfrmGamma form;
-        form.SetDocument(image.get(), dispatcher_, hooks.Make());
+        form.SetHost(&hooks);
         QTimer::singleShot(0, [&] {
             // A typed value goes to the nearest tenth through the slider.
             Find<TSpinEdit>(form, "edtGamma")->setValue(2.34);
@@ -54,8 +75,8 @@ private slots:
         QCOMPARE(form.exec(), int(QDialog::Accepted));
         QVERIFY(SamePixels(*image, *expected));
         QVERIFY(Find<QPushButton>(form, "btnOK")->isEnabled());
-        QCOMPARE(hooks.Progress.last(), QString(""));
-        QVERIFY(hooks.Progress.contains("100%"));
+        QVERIFY(hooks.Progress.back().empty());
+        QVERIFY(Contains(hooks.Progress, "100%"));
         QVERIFY(hooks.Undo.UndoRestore(*image));
         QVERIFY(SamePixels(*image, *original));
     }
@@ -64,9 +85,9 @@ private slots:
         auto image = MakeGrey16(50, 30, [](int x, int y) { return std::uint16_t(100 + x * y); });
         auto original = MakeGrey16(50, 30, [](int x, int y) { return std::uint16_t(100 + x * y); });
         const auto shown = DisplayBytes(*image);
-        THooks hooks;
+        TRecordingHost hooks(*image, dispatcher_);
         TfrmGamma form;
-        form.SetDocument(image.get(), dispatcher_, hooks.Make());
+        form.SetHost(&hooks);
         QTimer::singleShot(0, [&] {
             Find<TTrackBar>(form, "trkGamma")->setValue(40);
             QTRY_VERIFY(DisplayBytes(*image) != shown); // the preview is on screen
@@ -81,13 +102,37 @@ private slots:
         QVERIFY(!hooks.Undo.Available());
     }
 
+    // An apply that fails leaves the dialog open with its controls back, says why, and changes
+    // nothing; the next OK works.
+    void AFailedApplyKeepsTheDialogOpenAndSaysWhy() {
+        TMessageRecorder messages;
+        auto image = MakeRgb24(30, 20, Pattern());
+        TRecordingHost hooks(*image, dispatcher_);
+        TTablelessForm form;
+        form.SetHost(&hooks);
+        QTimer::singleShot(0, [&] {
+            auto* ok = Find<QPushButton>(form, "btnOK");
+            ok->click();
+            QTRY_COMPARE(messages.Count(TMessageKind::Error), std::size_t{1});
+            QCOMPARE(messages.Last().Text, std::string("Not enough memory for gamma."));
+            QVERIFY(form.isVisible());
+            QVERIFY(ok->isEnabled());
+            QVERIFY(Find<QPushButton>(form, "btnCancel")->isEnabled());
+            QVERIFY(SamePixels(*image, *MakeRgb24(30, 20, Pattern())));
+            form.Gamma = 2.0f;
+            ok->click();
+        });
+        QCOMPARE(form.exec(), int(QDialog::Accepted));
+        QVERIFY(!SamePixels(*image, *MakeRgb24(30, 20, Pattern())));
+    }
+
     void BriConOkMatchesTheEngine() {
         auto image = MakeRgb24(40, 30, Pattern());
         auto expected = MakeRgb24(40, 30, Pattern());
-        QCOMPARE(ApplyBriCon(*expected, {15, 20}), 0);
-        THooks hooks;
+        QVERIFY(ApplyBriCon(*expected, {15, 20}).Ok());
+        TRecordingHost hooks(*image, dispatcher_);
         TfrmBriCon form;
-        form.SetDocument(image.get(), dispatcher_, hooks.Make());
+        form.SetHost(&hooks);
         QTimer::singleShot(0, [&] {
             Find<TTrackBar>(form, "trkBri")->setValue(15);
             QCOMPARE(Find<TSpinEdit>(form, "edtBri")->value(), 15.0);

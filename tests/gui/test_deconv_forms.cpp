@@ -7,6 +7,7 @@
 #include "deconv/MaxEntForm.h"
 #include "deconv/VanCittertForm.h"
 #include "support/ImageFixtures.h"
+#include "support/RecordingHost.h"
 #include "ui/SpinEdit.h"
 #include "ui/TrackBar.h"
 
@@ -48,15 +49,12 @@ std::unique_ptr<TFImage> StarImage(int width, int height) {
     });
 }
 
+// An image in a window that records what the tools ask of it.
 struct TDocument {
-    explicit TDocument(std::unique_ptr<TFImage> picture) : image(std::move(picture)) {
-        hooks.Undo = [this](TFImage& i) { undo.UndoSave(i); };
-        hooks.ImageChanged = [this] { ++changed; };
-    }
+    TDocument(std::unique_ptr<TFImage> picture, TUiDispatcher* dispatcher)
+        : image(std::move(picture)), window(*image, dispatcher) {}
     std::unique_ptr<TFImage> image;
-    TDataContainerUndo undo;
-    TDeconvHooks hooks;
-    int changed = 0;
+    TRecordingHost window;
 };
 
 const TDeconvMethod kMethods[] = {TDeconvMethod::LucyRichardson, TDeconvMethod::VanCittert,
@@ -77,12 +75,13 @@ private slots:
             auto form = MakeForm(method);
             const TDeconvMethodInfo& info = MethodInfo(method);
             QCOMPARE(form->windowTitle(), QString(info.Caption));
-            QCOMPARE(form->property("HelpContext").toInt(), info.HelpContext);
+            QCOMPARE(form->property("HelpContext").toInt(), info.Tool->HelpContext);
             auto* trkSigma = Find<TTrackBar>(*form, "trkSigma");
             auto* edtSigma = Find<TSpinEdit>(*form, "edtSigma");
-            QCOMPARE(edtSigma->value(), double(info.DefaultSigma));
-            QCOMPARE(trkSigma->minimum(), info.SigmaSliderMin);
-            QCOMPARE(trkSigma->value(), int(info.DefaultSigma * 10));
+            const TParamInfo& sigma = info.Param(DeconvSigma);
+            QCOMPARE(edtSigma->value(), sigma.Default);
+            QCOMPARE(trkSigma->minimum(), sigma.SliderMin);
+            QCOMPARE(trkSigma->value(), int(sigma.Default * 10));
             trkSigma->setValue(37);
             QCOMPARE(edtSigma->value(), 3.7);
             edtSigma->setValue(25); // clamped to the spin's range
@@ -131,10 +130,10 @@ private slots:
 
     void PreviewThenOkWritesTheImageAndUndoRestoresIt() {
         for (TDeconvMethod method : kMethods) {
-            TDocument doc(StarImage(120, 90));
+            TDocument doc(StarImage(120, 90), dispatcher_.get());
             const auto original = StarImage(120, 90);
             auto form = MakeForm(method);
-            form->SetDocument(doc.image.get(), dispatcher_.get(), doc.hooks);
+            form->SetHost(&doc.window);
             form->show();
             auto* image1 = Find<QLabel>(*form, "Image1");
             const QImage before = image1->pixmap().toImage();
@@ -154,18 +153,18 @@ private slots:
             QTest::mouseClick(Find<QPushButton>(*form, "btnOK"), Qt::LeftButton);
             QTRY_VERIFY(!form->isVisible());
             QCOMPARE(form->result(), int(QDialog::Accepted));
-            QCOMPARE(doc.changed, 1);
+            QCOMPARE(doc.window.Repaints, 1);
             QVERIFY(!SamePixels(*doc.image, *original));
-            QVERIFY(doc.undo.UndoRestore(*doc.image));
+            QVERIFY(doc.window.Undo.UndoRestore(*doc.image));
             QVERIFY(SamePixels(*doc.image, *original));
         }
     }
 
     void CancelStopsAFinalRunAndCloseIsRefusedMeanwhile() {
-        TDocument doc(StarImage(400, 300));
+        TDocument doc(StarImage(400, 300), dispatcher_.get());
         const auto original = StarImage(400, 300);
         TfrmLucyRichardson form;
-        form.SetDocument(doc.image.get(), dispatcher_.get(), doc.hooks);
+        form.SetHost(&doc.window);
         form.show();
         Find<QCheckBox>(form, "chkAggressive")->click();
         Find<TSpinEdit>(form, "edtIterations")->setValue(1000);
@@ -179,23 +178,47 @@ private slots:
         QTRY_VERIFY(!form.isVisible());
         QCOMPARE(form.result(), int(QDialog::Rejected));
         QVERIFY(SamePixels(*doc.image, *original));
-        QVERIFY(!doc.undo.Available());
-        QCOMPARE(doc.changed, 0);
+        QVERIFY(!doc.window.Undo.Available());
+        QCOMPARE(doc.window.Repaints, 0);
     }
 
-    void DraggingMovesTheRegion() {
-        TDocument doc(StarImage(300, 300));
+    // The picture shows 256 region pixels in 220 screen pixels: the region moves by what the
+    // pointer moved over the picture in region pixels, so the content follows the pointer; it
+    // stays inside the image.
+    void DraggingFollowsThePointerWithinTheImage() {
+        const struct {
+            int Side;
+            int Left; // after dragging from x = 200 to x = 90 in steps of 10
+        } cases[] = {{700, 110 * 256 / 220}, {300, 44}};
+        for (const auto& c : cases) {
+            TDocument doc(StarImage(c.Side, c.Side), dispatcher_.get());
+            TfrmLucyRichardson form;
+            form.SetHost(&doc.window);
+            form.show();
+            auto* image1 = Find<QLabel>(form, "Image1");
+            QCOMPARE(image1->width(), 220);
+            QTest::mousePress(image1, Qt::LeftButton, {}, QPoint(200, 120));
+            for (int x = 190; x >= 90; x -= 10) {
+                QMouseEvent move(QEvent::MouseMove, QPointF(x, 120),
+                                 image1->mapToGlobal(QPointF(x, 120)), Qt::NoButton, Qt::LeftButton,
+                                 Qt::NoModifier);
+                QApplication::sendEvent(image1, &move);
+            }
+            QVERIFY(std::abs(form.Session()->Region().Left - c.Left) <= 1);
+            QCOMPARE(form.Session()->Region().Top, 0);
+            QTest::mouseClick(Find<QPushButton>(form, "btnCancel"), Qt::LeftButton);
+            QVERIFY(!form.isVisible());
+        }
+    }
+
+    // Iterations show as a whole number; the two pictures say which is which.
+    void IterationsAreWholeAndThePicturesAreLabelled() {
         TfrmVanCittert form;
-        form.SetDocument(doc.image.get(), dispatcher_.get(), doc.hooks);
-        form.show();
-        auto* image1 = Find<QLabel>(form, "Image1");
-        QTest::mousePress(image1, Qt::LeftButton, {}, QPoint(150, 50));
-        QMouseEvent move(QEvent::MouseMove, QPointF(50, 50), image1->mapToGlobal(QPointF(50, 50)),
-                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(image1, &move);
-        QCOMPARE(form.Session()->Region().Left, 44);
-        QTest::mouseClick(Find<QPushButton>(form, "btnCancel"), Qt::LeftButton);
-        QVERIFY(!form.isVisible());
+        auto* iterations = Find<TSpinEdit>(form, "edtIterations");
+        QCOMPARE(iterations->decimals(), 0);
+        QCOMPARE(iterations->text(), QString("10"));
+        QCOMPARE(Find<QLabel>(form, "lblPreview")->text(), QString("Preview"));
+        QCOMPARE(Find<QLabel>(form, "lblOriginal")->text(), QString("Original"));
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "app/MainForm.h"
 #include "app/QtDispatcher.h"
+#include "app/Tools.h"
 #include "core/fimage.h"
 #include "deconv/DeconvolutionForm.h"
 #include "support/ImageFixtures.h"
@@ -42,7 +43,7 @@ private slots:
     void ActionsRunTheDialogsOnTheDocument() {
         TQtDispatcher dispatcher;
         TfrmMain main(&dispatcher);
-        RegisterDeconvolutionTools(main);
+        RegisterTools(main);
         main.show();
         main.AdoptDocument(StarField(), "stars", false);
         const auto original = StarField();

@@ -240,7 +240,7 @@ private slots:
         indexed->RefreshDisplay();
         main.AdoptDocument(std::move(indexed), "Paste", false);
         QVERIFY(Enabled(main, "acnImageEditPal"));
-        QCOMPARE(ResizeImage(*main.Image(), ResampleMethod::Bilinear, 4, 4, &main.UndoStore()), 0);
+        QVERIFY(ResizeImage(*main.Image(), ResampleMethod::Bilinear, 4, 4, &main.UndoStore()).Ok());
         main.SyncUndoAction();
         main.EnableActions();
         QVERIFY(Enabled(main, "acnProcessGamma")); // colour now

@@ -1,10 +1,12 @@
 // The Resize dialog's arithmetic and its OK run, offscreen.
 
 #include "app/MainForm.h"
+#include "app/Tools.h"
 #include "core/DataContainerUndo.h"
 #include "core/fimage.h"
 #include "geometry/ResizeForm.h"
 #include "support/ImageFixtures.h"
+#include "support/RecordingHost.h"
 #include "ui/SpinEdit.h"
 
 #include <QAction>
@@ -29,8 +31,9 @@ class TestResizeForm : public QObject {
 private slots:
     void ShowTakesTheImageSize() {
         auto image = MakeGrey16(400, 300, [](int x, int) { return x; });
+        TRecordingHost window(*image);
         TfrmResize form;
-        form.SetDocument(image.get(), nullptr);
+        form.SetHost(&window);
         form.show();
         QCOMPARE(Find<TSpinEdit>(form, "edtWidth")->value(), 400.0);
         QCOMPARE(Find<TSpinEdit>(form, "edtHeight")->value(), 300.0);
@@ -44,8 +47,9 @@ private slots:
 
     void AspectRatioFollowsTheFields() {
         auto image = MakeGrey16(400, 300, [](int x, int) { return x; });
+        TRecordingHost window(*image);
         TfrmResize form;
-        form.SetDocument(image.get(), nullptr);
+        form.SetHost(&window);
         form.show();
         auto* width = Find<TSpinEdit>(form, "edtWidth");
         auto* height = Find<TSpinEdit>(form, "edtHeight");
@@ -66,8 +70,9 @@ private slots:
 
     void ModesGiveTheirTargetSize() {
         auto image = MakeGrey16(400, 300, [](int x, int) { return x; });
+        TRecordingHost window(*image);
         TfrmResize form;
-        form.SetDocument(image.get(), nullptr);
+        form.SetHost(&window);
         form.show();
         Find<QRadioButton>(form, "rbPercentage")->click();
         QVERIFY(Find<TSpinEdit>(form, "edtPercentage")->isEnabled());
@@ -83,13 +88,9 @@ private slots:
     void OkResizesWithUndoAndFitsTheWindow() {
         auto image = MakeGrey16(40, 30, [](int x, int y) { return x + y; });
         image->FitsHeader = NewFitsHeader(16, 40, 30, "t", 32768, 1);
-        TDataContainerUndo undo;
+        TRecordingHost window(*image);
         TfrmResize form;
-        form.SetDocument(image.get(), &undo);
-        int fits = 0;
-        QList<int> progress;
-        form.SetFitToWindow([&fits] { ++fits; });
-        form.SetProgress([&progress](int percent) { progress.append(percent); });
+        form.SetHost(&window);
         form.show();
         Find<QComboBox>(form, "cmbMethod")->setCurrentIndex(2);
         Find<TSpinEdit>(form, "edtWidth")->setValue(20);
@@ -98,10 +99,11 @@ private slots:
         QCOMPARE(image->Width, 20);
         QCOMPARE(image->Height, 15);
         QCOMPARE(IntegerKeyword(image->FitsHeader, "NAXIS1"), 20);
-        QCOMPARE(fits, 1);
-        QVERIFY(!progress.isEmpty());
-        QCOMPARE(progress.last(), -1);
-        QVERIFY(undo.Available());
+        QCOMPARE(window.Fits, 1);
+        QVERIFY(!window.Progress.empty());
+        QCOMPARE(window.Progress.front(), std::string("0%"));
+        QVERIFY(window.Progress.back().empty()); // cleared at the end
+        QVERIFY(window.Undo.Available());
         QVERIFY(Find<QPushButton>(form, "btnOK")->isEnabled());
         QVERIFY(Find<QPushButton>(form, "btnCancel")->isEnabled());
     }
@@ -109,8 +111,9 @@ private slots:
     void IndexedImagesAreAnnouncedAndConverted() {
         TFImage image;
         QCOMPARE(image.Allocate(true, 4, 4, 8), 0);
+        TRecordingHost window(image);
         TfrmResize form;
-        form.SetDocument(&image, nullptr);
+        form.SetHost(&window);
         form.show();
         QVERIFY(Find<QLabel>(form, "lblConvert")->isVisible());
         Find<TSpinEdit>(form, "edtWidth")->setValue(8);
@@ -122,7 +125,7 @@ private slots:
     // Through the main window: the flips and Resize on their Image actions, with Undo.
     void ImageMenuActionsRunOnTheDocument() {
         TfrmMain main;
-        RegisterGeometryTools(main);
+        RegisterTools(main);
         main.AdoptDocument(MakeGrey16(400, 300, [](int x, int y) { return x + 1000 * (y % 2); }),
                            "Paste", false);
         for (const char* name : {"acnImageResize", "acnImageFlipHorz", "acnImageFlipVert"})

@@ -32,10 +32,10 @@ private slots:
     void LevelsOkMatchesTheEngineAndUndoRestores() {
         auto image = MakeRgb24(40, 30, Pattern());
         auto expected = MakeRgb24(40, 30, Pattern());
-        QCOMPARE(ApplyLevels(*expected, {0, 127, 0, 255, LevelsRed}), 0);
-        THooks hooks;
+        QVERIFY(ApplyLevels(*expected, {0, 127, 0, 255, LevelsRed}).Ok());
+        TRecordingHost hooks(*image, dispatcher_);
         TfrmLevels form;
-        form.SetDocument(image.get(), dispatcher_, hooks.Make());
+        form.SetHost(&hooks);
         QTimer::singleShot(0, [&] {
             // The identity at opening, over the full scale.
             QCOMPARE(Find<TSpinEdit>(form, "edtInMin")->value(), 0.0);
@@ -53,8 +53,8 @@ private slots:
         QCOMPARE(form.exec(), int(QDialog::Accepted));
         QVERIFY(SamePixels(*image, *expected));
         // Progress counts the index of the row just done: 29 of 30 rows is 97%.
-        QVERIFY(hooks.Progress.contains("90%"));
-        QCOMPARE(hooks.Progress.last(), QString(""));
+        QVERIFY(Contains(hooks.Progress, "90%"));
+        QVERIFY(hooks.Progress.back().empty());
         QVERIFY(hooks.Undo.UndoRestore(*image));
         QVERIFY(SamePixels(*image, *MakeRgb24(40, 30, Pattern())));
     }
@@ -62,9 +62,9 @@ private slots:
     void LevelsOnGreyStartsAtTheDataRangeAndResets() {
         auto image = MakeGrey16(30, 20, [](int x, int y) { return std::uint16_t(1000 + x * y); });
         const auto shown = DisplayBytes(*image);
-        THooks hooks;
+        TRecordingHost hooks(*image, dispatcher_);
         TfrmLevels form;
-        form.SetDocument(image.get(), dispatcher_, hooks.Make());
+        form.SetHost(&hooks);
         QTimer::singleShot(0, [&] {
             QVERIFY(!Find<QComboBox>(form, "cmbChannel")->isEnabled());
             QCOMPARE(Find<TSpinEdit>(form, "edtInMin")->value(), 1000.0);
@@ -86,6 +86,45 @@ private slots:
         QVERIFY(!hooks.Undo.Available());
     }
 
+    // Float data in 0..1: the boxes show enough decimals, untouched limits keep the data's own
+    // ends (OK leaves every sample as it was), a typed limit is used as typed, and moving one
+    // thumb leaves the other limit alone.
+    void LevelsKeepFloatLimitsWhole() {
+        const float values[] = {0.0f, 0.1234f, 0.3f, 0.45490196f};
+        const auto make = [&] {
+            return MakeGreyFloat(4, 1, [&](int x, int) { return values[x]; });
+        };
+        auto image = make();
+        TRecordingHost hooks(*image, dispatcher_);
+        TfrmLevels form;
+        form.SetHost(&hooks);
+        QTimer::singleShot(0, [&] {
+            auto* inMax = Find<TSpinEdit>(form, "edtInMax");
+            QCOMPARE(inMax->decimals(), 4);
+            QCOMPARE(inMax->text(), QString("0.4549"));
+            QCOMPARE(form.Params().InMax, values[3]);
+            QCOMPARE(form.Params().OutMax, values[3]);
+            Find<QPushButton>(form, "btnOK")->click();
+        });
+        QCOMPARE(form.exec(), int(QDialog::Accepted));
+        QVERIFY(SamePixels(*image, *make()));
+
+        QTimer::singleShot(0, [&] {
+            Find<TSpinEdit>(form, "edtOutMax")->setValue(0.25);
+            QCOMPARE(form.Params().OutMax, 0.25f);
+            QCOMPARE(form.Params().InMax, values[3]); // the other limits stay whole
+            auto* input = Find<TRangeSlider>(form, "trkInLevels");
+            input->setFocus();
+            QTest::keyClick(input, Qt::Key_Right); // the black thumb one step up
+            QVERIFY(form.Params().InMin > 0.0f);
+            QCOMPARE(form.Params().InMax, values[3]);
+            Find<QPushButton>(form, "btnReset")->click();
+            QCOMPARE(form.Params().OutMax, values[3]);
+            Find<QPushButton>(form, "btnCancel")->click();
+        });
+        QCOMPARE(form.exec(), int(QDialog::Rejected));
+    }
+
     void CurvesDragAPointThenOk() {
         auto image = MakeRgb48(30, 20, [](int x, int y) {
             return std::array<std::uint16_t, 3>{std::uint16_t(x * 2000), std::uint16_t(y * 3000),
@@ -101,11 +140,11 @@ private slots:
         });
         TCurvesParams params;
         params.Sets[CurveRgb] = {{0, 255, false}, {128, 60, false}, {255, 0, false}};
-        QCOMPARE(ApplyCurves(*expected, params), 0);
+        QVERIFY(ApplyCurves(*expected, params).Ok());
 
-        THooks hooks;
+        TRecordingHost hooks(*image, dispatcher_);
         TfrmCurves form;
-        form.SetDocument(image.get(), dispatcher_, hooks.Make());
+        form.SetHost(&hooks);
         QTimer::singleShot(0, [&] {
             auto* editor = Find<QWidget>(form, "Image1");
             QTest::mousePress(editor, Qt::LeftButton, {}, TCurveView::WidgetPoint(128, 120));
@@ -129,9 +168,9 @@ private slots:
     void CurvesOpenWithTheNeutralCurveAndOkKeepsTheImage() {
         const auto grey = [](int x, int y) { return std::uint16_t(500 + x * 7 + y); };
         auto image = MakeGrey16(20, 10, grey);
-        THooks hooks;
+        TRecordingHost hooks(*image, dispatcher_);
         TfrmCurves form;
-        form.SetDocument(image.get(), dispatcher_, hooks.Make());
+        form.SetHost(&hooks);
         QTimer::singleShot(0, [&] {
             QVERIFY(!Find<QComboBox>(form, "cmbChannel")->isEnabled());
             auto* editor = Find<QWidget>(form, "Image1");
@@ -149,10 +188,10 @@ private slots:
     void HSIOkMatchesTheEngineResetAndCancel() {
         auto image = MakeRgb24(30, 20, Pattern());
         auto expected = MakeRgb24(30, 20, Pattern());
-        QCOMPARE(ApplyHSI(*expected, {120, -30, 10}), 0);
-        THooks hooks;
+        QVERIFY(ApplyHSI(*expected, {120, -30, 10}).Ok());
+        TRecordingHost hooks(*image, dispatcher_);
         TfrmHSI form;
-        form.SetDocument(image.get(), dispatcher_, hooks.Make());
+        form.SetHost(&hooks);
         QTimer::singleShot(0, [&] {
             Find<TSpinEdit>(form, "edtHue")->setValue(119.6); // to the nearest whole degree
             QCOMPARE(Find<TTrackBar>(form, "trkHue")->value(), 120);

@@ -9,10 +9,18 @@ thread_local const TEngineThread* currentThread = nullptr;
 
 } // namespace
 
-TEngineThread::TEngineThread(TUiDispatcher* dispatcher)
+void TThreadStop::operator()(TEngineThread* thread) const {
+    if (!thread)
+        return;
+    thread->Stop();
+    delete thread;
+}
+
+TEngineThread::TEngineThread(TThreadKey, TUiDispatcher* dispatcher)
     : dispatcher_(dispatcher), threadId_(nextThreadId.fetch_add(1)) {}
 
 TEngineThread::~TEngineThread() {
+    // TThreadStop has stopped the thread already; nothing is left to wait for.
     if (started_) {
         Terminate();
         WaitFor();
@@ -44,6 +52,12 @@ void TEngineThread::Run() {
         dispatcher_->NotifyThreadEnded();
 }
 
+void TEngineThread::Stop() {
+    Terminate();
+    WakeForStop();
+    WaitFor();
+}
+
 void TEngineThread::WaitFor() {
     if (currentThread == this || !started_) // a thread cannot wait for itself
         return;
@@ -66,4 +80,19 @@ void TEngineThread::Synchronize(const std::function<void()>& fn) {
         dispatcher_->CallSync(fn);
     else
         fn();
+}
+
+TProgress TEngineThread::UiProgress(TProgressSink* sink) {
+    uiSink_.Target = sink;
+    return TProgress(sink ? &uiSink_ : nullptr, &terminated_);
+}
+
+void TEngineThread::TUiSink::Progress(double fraction, const std::string& text) {
+    if (Target)
+        thread_.Synchronize([&] { Target->Progress(fraction, text); });
+}
+
+void TEngineThread::TUiSink::Done() {
+    if (Target)
+        thread_.Synchronize([&] { Target->Done(); });
 }
