@@ -9,8 +9,8 @@
 const TParamInfo HSIParams[3] = {
     {"hue", "Hue", "Hue", TParamType::Double, -HSIHueLimit, HSIHueLimit, 0, 1, 2, -HSIHueLimit,
      HSIHueLimit, 1, 20, true, " degrees"},
-    {"saturation", "Saturation", "Saturation", TParamType::Double, -HSIPercentLimit, HSIPercentLimit,
-     0, 1, 2, -HSIPercentLimit, HSIPercentLimit, 1, 10, true},
+    {"saturation", "Saturation", "Saturation", TParamType::Double, -HSIPercentLimit,
+     HSIPercentLimit, 0, 1, 2, -HSIPercentLimit, HSIPercentLimit, 1, 10, true},
     {"lightness", "Intensity", "Lightness", TParamType::Double, -HSIPercentLimit, HSIPercentLimit,
      0, 1, 2, -HSIPercentLimit, HSIPercentLimit, 1, 10, true,
      ": towards white above 0, black below"},
