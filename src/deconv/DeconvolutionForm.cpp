@@ -193,10 +193,11 @@ void TfrmDeconvolution::showEvent(QShowEvent* event) {
 }
 
 void TfrmDeconvolution::ShowMemoryEstimate() {
-    lblMemory_->setText(image_ && CanDeconvolve(*image_)
-                            ? QString::fromStdString("Full image: " +
-                                                     FinalRunMemoryText(*image_, method_, Params()))
-                            : QString());
+    const TFImage* image = host_ ? &host_->Document() : nullptr;
+    lblMemory_->setText(
+        image && CanDeconvolve(*image)
+            ? QString::fromStdString("Full image: " + FinalRunMemoryText(*image, method_, Params()))
+            : QString());
 }
 
 void TfrmDeconvolution::DrawPsf() {

@@ -86,10 +86,9 @@ TEST(DeconvMemory, EstimateMatchesThePeakOfARealRun) {
             DeconvMemoryEstimate(c.method, 2048, 2048, c.colour, c.aggressive, WorkerCount());
         const std::uint64_t measured = PeakGrowth([&] {
             TRunPlanes planes;
-            ASSERT_EQ(PrepareFinalRun(*image, c.method, params, planes), 0);
+            ASSERT_TRUE(PrepareFinalRun(*image, c.method, params, planes).Ok());
             ASSERT_EQ(planes.Layout.PlaneWidth, 2048);
-            ASSERT_EQ(RunIterations(c.method, *planes.Data, *planes.Psf, params, nullptr),
-                      TIterationResult::Completed);
+            ASSERT_TRUE(RunIterations(c.method, *planes.Data, *planes.Psf, params).Ok());
         });
         const int method = static_cast<int>(c.method);
         EXPECT_GT(measured, estimate * 0.9) << method << " colour " << c.colour;
@@ -115,13 +114,16 @@ TEST(DeconvMemory, RunThatDoesNotFitIsRefusedBeforeAnyAllocation) {
         DeconvMemoryEstimate(TDeconvMethod::LucyRichardson, 4500, 1000, false, true, WorkerCount());
     TMessageRecorder messages;
     TRunPlanes planes;
-    int result = 0;
+    TToolResult result;
     SetImageMemoryCap(needed - 1);
     const std::uint64_t growth = PeakGrowth(
         [&] { result = PrepareFinalRun(*image, TDeconvMethod::LucyRichardson, params, planes); });
     SetImageMemoryCap(0);
-    EXPECT_EQ(result, -1);
+    EXPECT_EQ(result.Reason, TFailure::OutOfMemory);
     EXPECT_FALSE(planes.Data || planes.Psf);
+    // The caller shows the message the result carries.
+    EXPECT_EQ(messages.Count(), 0u);
+    ReportResult(result, "deconvolution");
     ASSERT_EQ(messages.Count(TMessageKind::Error), 1u);
     EXPECT_EQ(messages.Last().Text, NotEnoughMemoryText(needed, needed - 1));
     EXPECT_NE(messages.Last().Text.find("needs about " + ByteCountText(needed)), std::string::npos);

@@ -129,7 +129,7 @@ TEST_P(DeconvResultsUnchanged, MatchTheRecordedPixels) {
         params.Kurtosis = 2.5f;
         params.Iterations = r.iterations;
         params.Aggressive = r.aggressive;
-        ASSERT_EQ(DeconvolveImage(*image, r.method, params, nullptr), 0);
+        ASSERT_TRUE(DeconvolveImage(*image, r.method, params).Ok());
         EXPECT_EQ(PixelHash(*image), floats == 4 ? r.hash4 : r.hash)
             << r.name << " with " << floats << "-float vectors";
     }

@@ -7,6 +7,7 @@
 #include "app/QtDispatcher.h"
 #include "app/Tools.h"
 #include "tools/ToolTable.h"
+#include "ui/DesktopOpen.h"
 #include "ui/HelpHook.h"
 
 #include <QAction>
@@ -91,7 +92,7 @@ private slots:
     // F1 in a tool window without a context number opens the page the table gives it.
     void F1OpensTheToolsPage() {
         QList<QUrl> opened;
-        const THelpOpener previous = SetHelpOpener([&](const QUrl& url) {
+        const TDesktopOpener previous = SetDesktopOpener([&](const QUrl& url) {
             opened << url;
             return true;
         });
@@ -102,7 +103,7 @@ private slots:
         QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
         QApplication::sendEvent(&window, &f1);
         qApp->removeEventFilter(&hook);
-        SetHelpOpener(previous);
+        SetDesktopOpener(previous);
         QCOMPARE(opened.size(), 1);
         QCOMPARE(opened[0].fragment(), QString("gamma"));
         QVERIFY(opened[0].path().endsWith("process.html"));
