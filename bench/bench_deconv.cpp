@@ -222,7 +222,7 @@ void BM_LucyRichardson10(benchmark::State& state) {
         std::memcpy(data.Data(), observed.Data(), sizeof(float) * w * h);
         auto psf = BuildPsf(PsfKind::Gaussian, w, h, 2.0f, 2.5f);
         state.ResumeTiming();
-        LucyRichardsonIterate(data, *psf, 10, true, nullptr);
+        LucyRichardsonIterate(data, *psf, 10, true, {});
         benchmark::DoNotOptimize(data.Data());
     }
     state.counters["cpu_s"] =
