@@ -91,7 +91,9 @@ public:
     explicit TBenchHost(TFImage& image) : image_(image) {}
     TFImage& Document() override { return image_; }
     TDataContainerUndo& UndoStore() override { return undo_; }
-    void ReplaceDocument(std::unique_ptr<TFImage>, const std::string&, bool) override {}
+    bool ReplaceDocument(std::unique_ptr<TFImage>, const std::string&, bool) override {
+        return true;
+    }
 
 private:
     TFImage& image_;

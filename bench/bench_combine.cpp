@@ -86,7 +86,9 @@ void BM_LrgbImage48(benchmark::State& state) {
     const TLrgbParams params = ParamsFor(state);
     for (auto _ : state) {
         const TLrgbCombine combine(frames.Sources(), frames.Statistics, params, 65535);
-        benchmark::DoNotOptimize(CombineLrgbImage(combine));
+        std::unique_ptr<TFImage> image;
+        CombineLrgbImage(combine, image);
+        benchmark::DoNotOptimize(image.get());
     }
 }
 BENCHMARK(BM_LrgbImage48)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();

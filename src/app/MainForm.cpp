@@ -574,9 +574,9 @@ bool TfrmMain::AdoptDocument(std::unique_ptr<TFImage> image, const QString& docu
     return true;
 }
 
-void TfrmMain::ReplaceDocument(std::unique_ptr<TFImage> image, const std::string& name,
+bool TfrmMain::ReplaceDocument(std::unique_ptr<TFImage> image, const std::string& name,
                                bool refreshDisplayMode) {
-    AdoptDocument(std::move(image), QString::fromStdString(name), refreshDisplayMode);
+    return AdoptDocument(std::move(image), QString::fromStdString(name), refreshDisplayMode);
 }
 
 void TfrmMain::OpenDialog() {

@@ -59,7 +59,7 @@ public:
     void RefreshDisplayMode() override;
     TProgressSink& ProgressPanel() override { return progressPanel_; }
     void SetStatusText(TStatusPanel panel, const std::string& text) override;
-    void ReplaceDocument(std::unique_ptr<TFImage> image, const std::string& name,
+    bool ReplaceDocument(std::unique_ptr<TFImage> image, const std::string& name,
                          bool refreshDisplayMode) override;
 
     TFImage* Image() const { return image_.get(); } // never null

@@ -93,8 +93,11 @@ int RunLrgbCombine(const TCliArgs& args) {
         }
         std::fflush(stdout);
     }
-    const auto image =
-        CombineLrgbImage(TLrgbCombine(sources, statistics, params, depth == 48 ? 65535 : 255));
+    std::unique_ptr<TFImage> image;
+    const TToolResult result = CombineLrgbImage(
+        TLrgbCombine(sources, statistics, params, depth == 48 ? 65535 : 255), image);
+    if (!result.Ok())
+        return CliResult(result, LrgbCombineToolInfo.Name);
     return CliSaveImage(*image, args.Positionals()[0]) < 0 ? ExitFailure : ExitOk;
 }
 
@@ -122,6 +125,7 @@ const TCliRegistrar registrar{{
      "offset-luminance", "intensity", "space", "depth", "at", "size"},
     {"no-normalize", "align"},
     RunLrgbCombine,
+    &LrgbCombineToolInfo,
 }};
 
 } // namespace

@@ -53,6 +53,7 @@ const TCliRegistrar registrar{{
     {"red", "green", "blue", "offset-red", "offset-green", "offset-blue", "intensity", "depth"},
     {},
     RunRgbCombine,
+    &RgbCombineToolInfo,
 }};
 
 } // namespace

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <atomic>
 
-bool RunCombineRows(int rows, const std::function<void(int y)>& row, const TRowsDone& progress) {
+bool RunCombineRows(int rows, const std::function<void(int y)>& row, const TProgress& progress) {
     constexpr int Band = 8;
     std::atomic<int> next{0}, done{0};
     std::atomic<bool> stop{false};
+    int reported = -1;
+    progress.Report(0);
     const int bands = (rows + Band - 1) / Band;
     ParallelForSlices(bands, WorkerCount(), [&](int slice, int, int) {
         for (;;) {
@@ -21,13 +23,17 @@ bool RunCombineRows(int rows, const std::function<void(int y)>& row, const TRows
             for (int y = y0; y < y1; ++y)
                 row(y);
             const int total = done.fetch_add(y1 - y0, std::memory_order_relaxed) + (y1 - y0);
-            if (slice == 0 && progress && !progress(total, rows))
+            if (progress.Cancelled())
                 stop = true;
+            // The calling thread reports, each whole percent once.
+            if (slice == 0 && PercentOf(double(total) / rows) != reported) {
+                reported = PercentOf(double(total) / rows);
+                progress.Report(double(total) / rows);
+            }
         }
     });
-    if (stop)
+    if (stop || progress.Cancelled())
         return false;
-    if (progress)
-        progress(rows, rows);
+    progress.Report(1);
     return true;
 }

@@ -1,12 +1,11 @@
 #pragma once
-// Runs the rows of a combine on every core, in bands taken in turn so the cores finish together,
-// reporting the rows done from the calling thread and stopping between bands when asked.
+// Runs the rows of a combine on every core, in bands taken in turn so the cores finish together.
+// Progress goes out from the calling thread as the whole percent changes; a cancelled progress
+// stops the run between bands.
+
+#include "core/Progress.h"
 
 #include <functional>
 
-// done of total rows; false asks the run to stop.
-using TRowsDone = std::function<bool(int done, int total)>;
-
-// row(y) for every y in [0, rows); progress hears of every band the calling thread finished and
-// of the end. False when progress asked to stop (rows may be left undone).
-bool RunCombineRows(int rows, const std::function<void(int y)>& row, const TRowsDone& progress);
+// row(y) for every y in [0, rows). False when it was cancelled (rows may be left undone).
+bool RunCombineRows(int rows, const std::function<void(int y)>& row, const TProgress& progress);

@@ -45,3 +45,11 @@ TChannelRange ChannelRange(const TFImage& image) {
         throw std::runtime_error("The samples could not be measured.");
     return {static_cast<float>(minimum), static_cast<float>(maximum)};
 }
+
+std::unique_ptr<TFImage> LoadCombineFrame(const std::string& path) {
+    auto frame = std::make_unique<TFImage>();
+    frame->DisplayWanted = false;
+    if (frame->LoadFromFile(path) >= 0 && !frame->Empty())
+        return frame;
+    return std::make_unique<TFImage>();
+}

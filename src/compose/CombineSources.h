@@ -2,6 +2,7 @@
 // The grey frames a colour combine reads, one per channel, and the checks they pass before the
 // open image is replaced: equal sizes, a grey kind with a value above 0.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,3 +35,7 @@ struct TChannelRange {
     float Max = 0;
 };
 TChannelRange ChannelRange(const TFImage& image);
+
+// A channel's file, loaded to be read (no display bitmap); an empty image when it could not be
+// loaded (the loader has said why where it knows).
+std::unique_ptr<TFImage> LoadCombineFrame(const std::string& path);

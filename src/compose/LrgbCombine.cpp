@@ -2,6 +2,7 @@
 
 #include "compose/Background.h"
 #include "compose/ChannelRows.h"
+#include "compose/CombineRun.h"
 #include "compose/CombineSources.h"
 #include "compose/HsvLanes.h"
 #include "compose/LabColour.h"
@@ -10,7 +11,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <new>
+
+const TToolInfo LrgbCombineToolInfo = {"acnProcessLRGB", "lrgb-combine", "LRGB combine",
+                                       "combine.html#lrgb-combine"};
 
 namespace {
 
@@ -139,36 +142,50 @@ void TLrgbCombine::Row(int y, int x0, int x1, std::uint16_t* rgb) const {
     }
 }
 
-bool CombineLrgbRect(const TLrgbCombine& combine, const TPixelRect& rect, TDisplayBitmap& bitmap,
-                     const TRowsDone& progress) {
-    bitmap.SetSize(rect.Width(), rect.Height());
-    return RunCombineRows(
-        rect.Height(),
-        [&](int i) {
-            std::vector<std::uint16_t> rgb(3 * static_cast<std::size_t>(rect.Width()));
-            combine.Row(rect.Y0 + i, rect.X0, rect.X1, rgb.data());
-            PackBgr(rgb.data(), rect.Width(), bitmap.Row(i));
-        },
-        progress);
+TToolResult CombineLrgbRect(const TLrgbCombine& combine, const TPixelRect& rect,
+                            TDisplayBitmap& bitmap, const TProgress& progress) {
+    try {
+        bitmap.SetSize(rect.Width(), rect.Height());
+        const bool whole = RunCombineRows(
+            rect.Height(),
+            [&](int i) {
+                std::vector<std::uint16_t> rgb(3 * static_cast<std::size_t>(rect.Width()));
+                combine.Row(rect.Y0 + i, rect.X0, rect.X1, rgb.data());
+                PackBgr(rgb.data(), rect.Width(), bitmap.Row(i));
+            },
+            progress);
+        return whole ? TToolResult::Done() : TToolResult::Cancelled();
+    } catch (...) {
+        return TToolResult::FromException(std::current_exception());
+    }
 }
 
-std::unique_ptr<TFImage> CombineLrgbImage(const TLrgbCombine& combine, const TRowsDone& progress) {
-    const bool deep = combine.FullScale() > 255;
-    auto image = std::make_unique<TFImage>();
-    if (image->CreateColour(combine.Width(), combine.Height(), deep ? 48 : 24, 72, 72) < 0)
-        throw std::bad_alloc();
-    const int width = combine.Width();
-    const bool whole = RunCombineRows(
-        combine.Height(),
-        [&](int y) {
-            if (deep) {
-                combine.Row(y, 0, width, reinterpret_cast<std::uint16_t*>(image->Row(y)));
-                return;
-            }
-            std::vector<std::uint16_t> rgb(3 * static_cast<std::size_t>(width));
-            combine.Row(y, 0, width, rgb.data());
-            PackBgr(rgb.data(), width, image->Row(y));
-        },
-        progress);
-    return whole ? std::move(image) : nullptr;
+TToolResult CombineLrgbImage(const TLrgbCombine& combine, std::unique_ptr<TFImage>& image,
+                             const TProgress& progress) {
+    try {
+        image.reset();
+        const bool deep = combine.FullScale() > 255;
+        auto made = std::make_unique<TFImage>();
+        if (made->CreateColour(combine.Width(), combine.Height(), deep ? 48 : 24, 72, 72) < 0)
+            return TToolResult::Failed(TFailure::OutOfMemory);
+        const int width = combine.Width();
+        const bool whole = RunCombineRows(
+            combine.Height(),
+            [&](int y) {
+                if (deep) {
+                    combine.Row(y, 0, width, reinterpret_cast<std::uint16_t*>(made->Row(y)));
+                    return;
+                }
+                std::vector<std::uint16_t> rgb(3 * static_cast<std::size_t>(width));
+                combine.Row(y, 0, width, rgb.data());
+                PackBgr(rgb.data(), width, made->Row(y));
+            },
+            progress);
+        if (!whole)
+            return TToolResult::Cancelled();
+        image = std::move(made);
+        return TToolResult::Done();
+    } catch (...) {
+        return TToolResult::FromException(std::current_exception());
+    }
 }

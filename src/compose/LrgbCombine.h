@@ -5,7 +5,9 @@
 // intensity and a whole-pixel offset; an optional normalisation takes each colour channel's
 // minimum away and maps the luminance onto the colour channels' range by background levels.
 
-#include "compose/CombineRun.h"
+#include "core/Progress.h"
+#include "core/ToolInfo.h"
+#include "core/ToolResult.h"
 
 #include <array>
 #include <cstdint>
@@ -15,6 +17,8 @@
 
 class TDisplayBitmap;
 class TFImage;
+
+extern const TToolInfo LrgbCombineToolInfo;
 
 enum class TLrgbSpace { Hsl = 0, Lab = 1 };
 enum TLrgbChannel { LrgbRed = 0, LrgbGreen = 1, LrgbBlue = 2, LrgbLuminance = 3 };
@@ -83,11 +87,11 @@ private:
 };
 
 // The rectangle into bitmap (sized to it), for a combine at full scale 255: the preview of the
-// visible part. False when progress asked to stop.
-bool CombineLrgbRect(const TLrgbCombine& combine, const TPixelRect& rect, TDisplayBitmap& bitmap,
-                     const TRowsDone& progress = {});
+// visible part. Done, cancelled, or failed for want of memory.
+TToolResult CombineLrgbRect(const TLrgbCombine& combine, const TPixelRect& rect,
+                            TDisplayBitmap& bitmap, const TProgress& progress = {});
 
-// The whole colour image, RGB24 for full scale 255 and RGB48 for 65535, resolution values 72; null
-// when progress asked to stop. Throws std::bad_alloc when its pixels cannot be had.
-std::unique_ptr<TFImage> CombineLrgbImage(const TLrgbCombine& combine,
-                                          const TRowsDone& progress = {});
+// The whole colour image into image: RGB24 for full scale 255, RGB48 for 65535, resolution
+// values 72. Done, cancelled (image left empty), or failed for want of memory.
+TToolResult CombineLrgbImage(const TLrgbCombine& combine, std::unique_ptr<TFImage>& image,
+                             const TProgress& progress = {});

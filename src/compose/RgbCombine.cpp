@@ -9,6 +9,9 @@
 #include <new>
 #include <vector>
 
+const TToolInfo RgbCombineToolInfo = {"acnProcessRGBCombine", "rgb-combine", "RGB combine",
+                                      "combine.html#rgb-combine"};
+
 namespace {
 
 // One channel at full scale F: Round(Round(v x (F / M)) x k), limited to 0 .. F. A 16-bit

@@ -2,12 +2,16 @@
 // Three grey frames, one per channel, become one colour image: each channel scaled so that its
 // own largest sample is full scale, times a relative intensity, shifted by whole pixels.
 
+#include "core/ToolInfo.h"
+
 #include <array>
 #include <memory>
 #include <string>
 
 class TDisplayBitmap;
 class TFImage;
+
+extern const TToolInfo RgbCombineToolInfo;
 
 using TRgbSources = std::array<const TFImage*, 3>; // red, green, blue
 

@@ -64,8 +64,9 @@ public:
     virtual void SetStatusText(TStatusPanel /*panel*/, const std::string& /*text*/) {}
 
     // A document made elsewhere (paste, acquisition, combines) replaces the open one: the undo
-    // snapshot is discarded, caption and document name set, the image fitted and shown.
-    virtual void ReplaceDocument(std::unique_ptr<TFImage> image, const std::string& name,
+    // snapshot is discarded, caption and document name set, the image fitted and shown. False
+    // when the user kept an open document with unsaved changes (image is then dropped).
+    virtual bool ReplaceDocument(std::unique_ptr<TFImage> image, const std::string& name,
                                  bool refreshDisplayMode) = 0;
 
 private:

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace {
@@ -31,7 +33,10 @@ struct TLrgb {
     }
     std::unique_ptr<TFImage> Combine(const TLrgbParams& params, double fullScale = 255) const {
         EXPECT_EQ(CheckLrgbSources(Sources(), Statistics, params.NormalizeBackground), "");
-        return CombineLrgbImage(TLrgbCombine(Sources(), Statistics, params, fullScale));
+        std::unique_ptr<TFImage> image;
+        EXPECT_TRUE(
+            CombineLrgbImage(TLrgbCombine(Sources(), Statistics, params, fullScale), image).Ok());
+        return image;
     }
 };
 
@@ -211,13 +216,17 @@ TEST(LrgbCombine, PreviewRectangleAndStop) {
         const TLrgbCombine combine(lrgb.Sources(), lrgb.Statistics, params, 255);
         const TPixelRect rect{13, 7, 61, 50};
         TDisplayBitmap preview;
-        int reports = 0;
-        ASSERT_TRUE(CombineLrgbRect(combine, rect, preview, [&](int done, int total) {
-            EXPECT_LE(done, total);
-            ++reports;
-            return true;
-        }));
-        EXPECT_GT(reports, 0);
+        struct TFractions : TProgressSink {
+            std::vector<double> Seen;
+            void Progress(double fraction, const std::string&) override {
+                Seen.push_back(fraction);
+            }
+        } fractions;
+        ASSERT_TRUE(CombineLrgbRect(combine, rect, preview, TProgress(&fractions)).Ok());
+        ASSERT_GE(fractions.Seen.size(), 2u);
+        EXPECT_EQ(fractions.Seen.front(), 0);
+        EXPECT_EQ(fractions.Seen.back(), 1);
+        EXPECT_TRUE(std::is_sorted(fractions.Seen.begin(), fractions.Seen.end()));
         ASSERT_EQ(preview.Width(), rect.Width());
         ASSERT_EQ(preview.Height(), rect.Height());
         for (int y = rect.Y0; y < rect.Y1; ++y)
@@ -225,7 +234,11 @@ TEST(LrgbCombine, PreviewRectangleAndStop) {
                 const std::uint8_t* p = preview.Row(y - rect.Y0) + 3 * (x - rect.X0);
                 ASSERT_EQ((TRgb{p[2], p[1], p[0]}), RgbOf(*image, x, y)) << x << "," << y;
             }
-        EXPECT_EQ(CombineLrgbImage(combine, [](int, int) { return false; }), nullptr);
+        // Cancelled: no image, and the result says so.
+        const std::atomic<bool> cancel{true};
+        std::unique_ptr<TFImage> stopped = std::make_unique<TFImage>();
+        EXPECT_TRUE(CombineLrgbImage(combine, stopped, TProgress(nullptr, &cancel)).IsCancelled());
+        EXPECT_EQ(stopped, nullptr);
     }
 }
 

@@ -12,12 +12,13 @@ void TRecordingHost::SetStatusText(TStatusPanel panel, const std::string& text) 
     StatusTexts.push_back(std::to_string(static_cast<int>(panel)) + ":" + text);
 }
 
-void TRecordingHost::ReplaceDocument(std::unique_ptr<TFImage> image, const std::string& name,
+bool TRecordingHost::ReplaceDocument(std::unique_ptr<TFImage> image, const std::string& name,
                                      bool) {
     Undo.UndoDiscard();
     owned_ = std::move(image);
     document_ = owned_.get();
     DocumentName = name;
+    return true;
 }
 
 void TRecordingHost::TPanel::Progress(double fraction, const std::string& text) {

@@ -33,7 +33,7 @@ public:
     void RefreshDisplayMode() override { ++ModeRefreshes; }
     TProgressSink& ProgressPanel() override { return panel_; }
     void SetStatusText(TStatusPanel panel, const std::string& text) override;
-    void ReplaceDocument(std::unique_ptr<TFImage> image, const std::string& name,
+    bool ReplaceDocument(std::unique_ptr<TFImage> image, const std::string& name,
                          bool refreshDisplayMode) override;
 
     TDataContainerUndo Undo;
