@@ -6,6 +6,7 @@
 #include "ui/SpinEdit.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +16,12 @@ const char* const CombineFileFilter =
     "FITS Files (*.fts, *.fit, *.fits)|*.fts;*.fit;*.fits|All Files (*.*)|*.*";
 
 namespace {
+
+// The channels of one set usually lie together: each file dialog starts where the last one chose.
+QString& LastFolder() {
+    static QString folder;
+    return folder;
+}
 
 TSpinEdit* MakeField(const QString& name, double min, double max, double step, double value,
                      QWidget* parent) {
@@ -51,10 +58,13 @@ TChannelGroup::TChannelGroup(const QString& name, QWidget* parent)
     grid->addWidget(new QLabel("Offset Y", this), 1, 4);
     grid->addWidget(edtOffsetY_, 1, 5);
     connect(btnOpen_, &QPushButton::clicked, this, [this] {
-        const QString path =
-            QFileDialog::getOpenFileName(this, "Open", QString(), QtFileFilter(CombineFileFilter));
-        if (!path.isEmpty())
-            emit OpenRequested(path);
+        const QString path = QFileDialog::getOpenFileName(this, "Open", LastFolder(),
+                                                          QtFileFilter(CombineFileFilter), nullptr,
+                                                          QFileDialog::HideNameFilterDetails);
+        if (path.isEmpty())
+            return;
+        LastFolder() = QFileInfo(path).absolutePath();
+        emit OpenRequested(path);
     });
 }
 

@@ -161,7 +161,10 @@ bool TLrgbSession::StartFinal(const TLrgbParams& params, int depth) {
     Start(TRun::Final,
           [this, sources, params, depth, statistics = statistics_](const TProgress& progress) {
               const TLrgbCombine combine(sources, statistics, params, depth == 48 ? 65535 : 255);
-              return CombineLrgbImage(combine, result_, progress);
+              TToolResult result = CombineLrgbImage(combine, result_, progress);
+              if (result.Ok())
+                  result_->RefreshDisplay(); // here rather than on the user-interface thread
+              return result;
           });
     return true;
 }

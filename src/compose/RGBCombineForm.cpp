@@ -199,6 +199,7 @@ void TfrmRGBCombine::btnOKClick() {
     try {
         const TBusy busy;
         image = CombineRgbChannels(Sources(), maxima, Params());
+        image->RefreshDisplay();
     } catch (...) {
         ReportResult(TToolResult::FromException(std::current_exception()), RgbCombineToolInfo.Name);
         return;

@@ -128,6 +128,7 @@ private slots:
         const TFImage& made = host.Document();
         QCOMPARE(made.Kind(), TImageKind::RGB48);
         QCOMPARE(made.Width, 40);
+        QCOMPARE(made.DisplayBitmap.Width(), 40);
         QCOMPARE(host.DocumentName, std::string("RGB Combine"));
         QVERIFY(!host.Undo.Available());
         QCOMPARE(RgbAt(made, 9, 5)[0], std::uint16_t{0});
@@ -206,6 +207,7 @@ private slots:
         QTRY_VERIFY(!form.isVisible());
         QCOMPARE(host.Document().Kind(), TImageKind::RGB48);
         QCOMPARE(host.Document().Width, 256);
+        QCOMPARE(host.Document().DisplayBitmap.Height(), 256);
         QCOMPARE(host.DocumentName, std::string("LRGB Combine"));
     }
 
