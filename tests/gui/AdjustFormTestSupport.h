@@ -3,6 +3,7 @@
 // pattern, the displayed bytes and the progress texts a recording host saw.
 
 #include "core/fimage.h"
+#include "gui/FindControl.h"
 #include "support/RecordingHost.h"
 
 #include <algorithm>
@@ -14,13 +15,6 @@
 #include <cstdint>
 #include <string>
 #include <vector>
-
-template <class T> T* Find(QObject& form, const char* name) {
-    T* child = form.findChild<T*>(name);
-    if (!child)
-        qFatal("no control %s", name);
-    return child;
-}
 
 inline auto Pattern() {
     return [](int x, int y) {

@@ -8,6 +8,7 @@
 #include "compose/RGBCombineForm.h"
 #include "core/SaveByExtension.h"
 #include "core/fimage.h"
+#include "gui/FindControl.h"
 #include "support/ImageFixtures.h"
 #include "support/MessageRecorder.h"
 #include "support/RecordingHost.h"
@@ -25,13 +26,6 @@
 #include <QtTest>
 
 namespace {
-
-template <class T> T* Find(QWidget& form, const char* name) {
-    T* child = form.findChild<T*>(name);
-    if (!child)
-        qFatal("no control %s", name);
-    return child;
-}
 
 // A frame written as FITS; its path.
 QString SaveFrame(const TTempDir& dir, const std::string& name, TFImage& frame) {

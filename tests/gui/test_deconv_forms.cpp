@@ -6,6 +6,7 @@
 #include "deconv/LucyRichardsonForm.h"
 #include "deconv/MaxEntForm.h"
 #include "deconv/VanCittertForm.h"
+#include "gui/FindControl.h"
 #include "support/ImageFixtures.h"
 #include "support/RecordingHost.h"
 #include "ui/SpinEdit.h"
@@ -22,13 +23,6 @@
 #include <memory>
 
 namespace {
-
-template <class T> T* Find(QWidget& form, const char* name) {
-    T* child = form.findChild<T*>(name);
-    if (!child)
-        qFatal("no control %s", name);
-    return child;
-}
 
 std::unique_ptr<TfrmDeconvolution> MakeForm(TDeconvMethod method) {
     switch (method) {

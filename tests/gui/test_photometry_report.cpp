@@ -1,5 +1,6 @@
 // The photometry results, report and chart windows and the chart options, driven offscreen.
 
+#include "gui/FindControl.h"
 #include "photometry/ChartOptionsForm.h"
 #include "photometry/PhotChartForm.h"
 #include "photometry/PhotReportForm.h"
@@ -25,13 +26,6 @@
 #include <QtTest>
 
 namespace {
-
-template <class T> T* Find(QObject& form, const char* name) {
-    T* child = form.findChild<T*>(name);
-    if (!child)
-        qFatal("no control %s", name);
-    return child;
-}
 
 TResultRow Result(int number, const char* magnitude) {
     const bool none = std::string(magnitude) == "-";
