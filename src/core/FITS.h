@@ -59,6 +59,10 @@ int ReadFitsData(const std::string& path, int& cardCount, TFitsHeader& header,
 // cards read and describes the data unit. 0, or -1 after the same messages as ReadFitsData.
 int OpenFitsData(const std::string& path, TFitsFile& file, int& cardCount, TFitsHeader& header,
                  TFitsDataUnit& unit);
+// The whole data unit that OpenFitsData described, converted as ReadFitsData converts it, each
+// row into rowAt(row) (called from several threads). 0, or -1 after ReadFitsData's messages.
+int ReadFitsUnit(const TFitsFile& file, const TFitsDataUnit& unit,
+                 const std::function<void*(int)>& rowAt);
 // rowCount rows from firstRow on, converted as ReadFitsData converts them (16-bit words, or
 // floats for -32 and -64), into out. 0, or -1 without a message when the rows are outside the
 // image or cannot be read (the file shrank, a read error).

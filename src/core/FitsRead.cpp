@@ -227,18 +227,66 @@ int ReadFitsRows(const TFitsFile& file, const TFitsDataUnit& unit, int firstRow,
     }
 }
 
+int ReadFitsUnit(const TFitsFile& file, const TFitsDataUnit& unit,
+                 const std::function<void*(int)>& rowAt) {
+    const int bitpix = unit.Bitpix;
+    const std::int64_t count = unit.Count();
+    const std::size_t width = static_cast<std::size_t>(unit.Width);
+    const std::int64_t fileBytes = bitpix == 16 ? 2 : bitpix == -32 ? 4 : 8;
+    const std::size_t sampleBytes = bitpix == 16 ? 2 : 4;
+    const auto steps = static_cast<int>((count + StepSamples - 1) / StepSamples);
+    std::atomic<int> failure{static_cast<int>(TDataResult::Ok)};
+    std::atomic<int> readError{0};
+    try {
+        ParallelFor(
+            steps,
+            [&](int s0, int s1) {
+                std::size_t begin = std::size_t(s0) * StepSamples;
+                const std::size_t end = std::min<std::size_t>(std::size_t(s1) * StepSamples, count);
+                TDataResult result = TDataResult::Ok;
+                try {
+                    // Each piece lies within one row, which goes where the caller keeps it.
+                    while (begin < end && result == TDataResult::Ok) {
+                        const std::size_t row = begin / width;
+                        const std::size_t stop = std::min(end, (row + 1) * width);
+                        auto* out = static_cast<std::uint8_t*>(rowAt(static_cast<int>(row)));
+                        result = ReadRange(file, unit.DataStart, bitpix, unit.Scaling,
+                                           out + (begin - row * width) * sampleBytes, begin, stop);
+                        begin = stop;
+                    }
+                } catch (const std::exception&) {
+                    result = TDataResult::ReadError;
+                }
+                if (result == TDataResult::ReadError)
+                    readError = errno;
+                if (result != TDataResult::Ok)
+                    failure = static_cast<int>(result);
+            },
+            8);
+    } catch (const std::exception&) {
+        failure = static_cast<int>(TDataResult::ReadError);
+    }
+    if (failure == static_cast<int>(TDataResult::Short)) {
+        const std::int64_t now =
+            std::max<std::int64_t>(file.Size() - unit.DataStart, 0) / fileBytes;
+        ShowError(TruncatedMessage(count, std::min(now, count - 1)));
+        return -1;
+    }
+    if (failure != static_cast<int>(TDataResult::Ok)) {
+        ReportError(2002, readError != 0 ? std::string(std::strerror(readError)) + "." : "");
+        return -1;
+    }
+    return 0;
+}
+
 int ReadFitsData(const std::string& path, int& cardCount, TFitsHeader& header,
                  TFitsSamples& samples) {
     TFitsFile file;
     TFitsDataUnit unit;
     if (OpenFitsData(path, file, cardCount, header, unit) < 0)
         return -1;
-    const int bitpix = unit.Bitpix;
     const std::int64_t count = unit.Count();
-    const std::int64_t fileBytes = bitpix == 16 ? 2 : bitpix == -32 ? 4 : 8;
-    const std::int64_t dataStart = unit.DataStart;
-    const TFitsScaling scaling = unit.Scaling;
-    const std::size_t sampleBytes = bitpix == 16 ? 2 : 4;
+    const std::size_t sampleBytes = unit.Bitpix == 16 ? 2 : 4;
     const std::string refusal =
         MemoryRefusal(unit.Width, unit.Rows, static_cast<std::uint64_t>(count) * sampleBytes);
     if (!refusal.empty()) {
@@ -252,42 +300,13 @@ int ReadFitsData(const std::string& path, int& cardCount, TFitsHeader& header,
         ReportError(2002, "There is not enough memory for the image.");
         return -1;
     }
-    const auto steps = static_cast<int>((count + StepSamples - 1) / StepSamples);
-    std::atomic<int> failure{static_cast<int>(TDataResult::Ok)};
-    std::atomic<int> readError{0};
-    try {
-        ParallelFor(
-            steps,
-            [&](int s0, int s1) {
-                const std::size_t begin = std::size_t(s0) * StepSamples;
-                const std::size_t end = std::min<std::size_t>(std::size_t(s1) * StepSamples, count);
-                TDataResult result = TDataResult::ReadError;
-                try {
-                    result = ReadRange(file, dataStart, bitpix, scaling,
-                                       buffer.As<std::uint8_t>() + begin * sampleBytes, begin, end);
-                } catch (const std::exception&) {
-                }
-                if (result == TDataResult::ReadError)
-                    readError = errno;
-                if (result != TDataResult::Ok)
-                    failure = static_cast<int>(result);
-            },
-            8);
-    } catch (const std::exception&) {
-        failure = static_cast<int>(TDataResult::ReadError);
-    }
-    if (failure == static_cast<int>(TDataResult::Short)) {
-        const std::int64_t now = std::max<std::int64_t>(file.Size() - dataStart, 0) / fileBytes;
-        ShowError(TruncatedMessage(count, std::min(now, count - 1)));
+    const std::size_t rowBytes = static_cast<std::size_t>(unit.Width) * sampleBytes;
+    auto* base = buffer.As<std::uint8_t>();
+    if (ReadFitsUnit(file, unit, [&](int row) { return base + rowBytes * row; }) < 0)
         return -1;
-    }
-    if (failure != static_cast<int>(TDataResult::Ok)) {
-        ReportError(2002, readError != 0 ? std::string(std::strerror(readError)) + "." : "");
-        return -1;
-    }
-    samples.Bitpix = bitpix;
-    samples.Bzero = scaling.Bzero;
-    samples.Bscale = scaling.Bscale;
+    samples.Bitpix = unit.Bitpix;
+    samples.Bzero = unit.Scaling.Bzero;
+    samples.Bscale = unit.Scaling.Bscale;
     samples.Count = count;
     samples.Buffer = std::move(buffer);
     return 0;

@@ -3,6 +3,7 @@
 #include "core/AtomicFile.h"
 #include "core/ExifData.h"
 #include "core/FileTypes.h"
+#include "core/FitsFile.h"
 #include "core/FitsLayout.h"
 #include "core/FitsUnsigned.h"
 #include "core/FreeImageSave.h"
@@ -297,16 +298,13 @@ int TFImage::LoadFromFile(const std::string& path) {
 }
 
 int TFImage::LoadFits(const std::string& path) {
-    TFitsSamples samples;
+    TFitsFile file;
+    TFitsDataUnit unit;
     int cardCount = 0;
-    if (ReadFitsData(path, cardCount, FitsHeader, samples) < 0)
+    if (OpenFitsData(path, file, cardCount, FitsHeader, unit) < 0)
         return -1;
-    const int bitpix = IntegerKeyword(FitsHeader, "BITPIX");
-    const int width = IntegerKeyword(FitsHeader, "NAXIS1");
-    int height = IntegerKeyword(FitsHeader, "NAXIS2");
-    if (IntegerKeyword(FitsHeader, "NAXIS") == 1)
-        height = 1;
-    const bool words = bitpix == 16;
+    const int width = unit.Width, height = unit.Rows;
+    const bool words = unit.Bitpix == 16;
     const std::uint64_t pixels = static_cast<std::uint64_t>(width) * height;
     const std::string refusal =
         MemoryRefusal(width, height, pixels * ((words ? 2 : 4) + (DisplayWanted ? 3 : 0)));
@@ -314,21 +312,21 @@ int TFImage::LoadFits(const std::string& path) {
         ShowWarning(path + " cannot be opened: " + refusal + ".");
         return -1;
     }
-    if (CreateGrey(width, height, words ? 16 : 32, 0, 0) < 0) {
+    // Read straight into the new pixels (no second copy of the data), which replace the old
+    // ones only when the whole data unit arrived.
+    TFImage loaded;
+    if (loaded.CreateGrey(width, height, words ? 16 : 32, 0, 0) < 0) {
         ShowWarning("An error occurred opening the file " + path + ".");
         return -1;
     }
-    const std::size_t rowBytes = static_cast<std::size_t>(width) * (words ? 2 : 4);
-    const auto* source = samples.Buffer.As<const std::uint8_t>();
-    ParallelFor(height, [&](int y0, int y1) {
-        for (int y = y0; y < y1; ++y)
-            std::memcpy(Row(y), source + rowBytes * y, rowBytes);
-    });
+    if (ReadFitsUnit(file, unit, [&loaded](int y) { return static_cast<void*>(loaded.Row(y)); }) <
+        0)
+        return -1;
+    TakePixelsFrom(loaded);
     FileName = path;
     // Remembered so that a save can tell the file's own samples from a tool's.
-    const TFitsScaling scaling{samples.Bzero, samples.Bscale};
     FitsSampleSignature =
-        words && !HoldsUnsigned16(scaling) ? Grey16Census(*this, scaling).Signature : 0;
+        words && !HoldsUnsigned16(unit.Scaling) ? Grey16Census(*this, unit.Scaling).Signature : 0;
     ComputeDataRange();
     RefreshDisplay();
     return 0;
