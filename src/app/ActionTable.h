@@ -1,10 +1,11 @@
 #pragma once
 // Every action of the main window in one table: name, caption, hint, enablement category,
 // shortcut, menu, toolbar place and icon. An action is shown once something handles it: the
-// main window itself (Built) or a tool dialog registered with TfrmMain::RegisterTool (see
-// Tools.cpp). Adding a tool is its registration line plus its dialog.
+// main window itself (Built) or a tool of tools/ToolList.def, registered by Tools.cpp.
 
 #include <vector>
+
+enum class TImageKind;
 
 // Enablement categories: which image kinds turn an action on.
 enum TActionCategory {
@@ -21,7 +22,7 @@ struct TActionSpec {
     const char* Name;
     const char* Caption;
     const char* Hint; // "short|long": the tooltip, then the status-bar text
-    int Category;
+    TActionCategory Category;
     const char* Shortcut;  // portable key text, "" for none
     const char* Menu;      // "File", "View/Metadata", ... ("" for no menu)
     bool SeparatorBefore;  // in its menu
@@ -45,4 +46,4 @@ struct TMenuSpec {
 const std::vector<TMenuSpec>& MenuTable();
 
 // Categories the enablement rule turns on for an image (no pixels: only CatAlways).
-std::vector<int> EnabledCategories(bool hasPixels, int bitsPerPixel, bool highPrecisionGrey);
+std::vector<TActionCategory> EnabledCategories(bool hasPixels, TImageKind kind);

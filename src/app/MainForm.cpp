@@ -4,7 +4,6 @@
 #include "app/ActionTable.h"
 #include "app/CustomZoomForm.h"
 #include "app/DisplayModeForm.h"
-#include "app/FileDialogFilter.h"
 #include "app/ImageView.h"
 #include "app/Settings.h"
 #include "app/ViewPalForm.h"
@@ -17,6 +16,7 @@
 #include "core/fimage.h"
 #include "ui/AboutForm.h"
 #include "ui/DesktopOpen.h"
+#include "ui/FileDialogFilter.h"
 #include "ui/HelpHook.h"
 #include "ui/StatusPanels.h"
 
@@ -111,7 +111,7 @@ void TfrmMain::CreateActions() {
     for (const TActionSpec& spec : ActionTable()) {
         auto* action = new QAction(QString::fromUtf8(spec.Caption), this);
         action->setObjectName(QString::fromLatin1(spec.Name));
-        action->setProperty("Category", spec.Category);
+        action->setProperty("Category", static_cast<int>(spec.Category));
         const QString hint = QString::fromLatin1(spec.Hint);
         const int bar = hint.indexOf('|');
         if (!hint.isEmpty()) {
@@ -251,10 +251,11 @@ void TfrmMain::EnableActions() {
     try {
         for (QAction* action : std::as_const(actions_))
             action->setEnabled(false);
-        const std::vector<int> on =
-            EnabledCategories(!image_->Empty(), image_->BitsPerPixel, image_->IsHighPrecisionGrey);
+        const std::vector<TActionCategory> on = EnabledCategories(
+            !image_->Empty(), KindOf(image_->BitsPerPixel, image_->IsHighPrecisionGrey));
         for (QAction* action : std::as_const(actions_)) {
-            const int category = action->property("Category").toInt();
+            const auto category =
+                static_cast<TActionCategory>(action->property("Category").toInt());
             if (std::find(on.begin(), on.end(), category) != on.end())
                 action->setEnabled(true);
         }

@@ -3,7 +3,6 @@
 
 #include "app/ActionTable.h"
 #include "app/DisplayModeForm.h"
-#include "app/FileDialogFilter.h"
 #include "app/ImageView.h"
 #include "app/MainForm.h"
 #include "app/Settings.h"
@@ -18,6 +17,7 @@
 #include "support/TempDir.h"
 #include "ui/AboutForm.h"
 #include "ui/DesktopOpen.h"
+#include "ui/FileDialogFilter.h"
 #include "ui/HelpHook.h"
 #include "ui/RangeSlider.h"
 #include "ui/SpinEdit.h"
@@ -82,7 +82,7 @@ private slots:
             QAction* action = main.Action(QString::fromLatin1(spec.Name));
             QVERIFY2(action, spec.Name);
             QCOMPARE(action->objectName(), QString::fromLatin1(spec.Name));
-            QCOMPARE(action->property("Category").toInt(), spec.Category);
+            QCOMPARE(action->property("Category").toInt(), static_cast<int>(spec.Category));
         }
         QCOMPARE(main.Action("acnViewZoomIn")->shortcut(),
                  QKeySequence(Qt::KeypadModifier | Qt::Key_Plus));
