@@ -1,8 +1,8 @@
 #include "adjust/HistogramForm.h"
 
-#include "app/FileDialogFilter.h"
 #include "core/fimage.h"
 #include "ui/ChartOutput.h"
+#include "ui/FileDialogFilter.h"
 #include "ui/ReportExport.h"
 
 #include <QAreaSeries>

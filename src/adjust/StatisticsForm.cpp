@@ -1,8 +1,8 @@
 #include "adjust/StatisticsForm.h"
 
-#include "app/FileDialogFilter.h"
 #include "core/Messages.h"
 #include "core/fimage.h"
+#include "ui/FileDialogFilter.h"
 #include "ui/ReportExport.h"
 
 #include <QFileDialog>

@@ -1,8 +1,8 @@
 #include "compose/ChannelGroupForm.h"
 
-#include "app/FileDialogFilter.h"
 #include "compose/ChannelRows.h"
 #include "compose/RgbCombine.h"
+#include "ui/FileDialogFilter.h"
 #include "ui/SpinEdit.h"
 
 #include <QFileDialog>

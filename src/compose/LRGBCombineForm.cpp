@@ -1,10 +1,10 @@
 #include "compose/LRGBCombineForm.h"
 
-#include "app/FileDialogFilter.h"
 #include "compose/ChannelAlignment.h"
 #include "compose/ChannelGroupForm.h"
 #include "core/fimage.h"
 #include "ui/BitmapView.h"
+#include "ui/FileDialogFilter.h"
 
 #include <QCheckBox>
 #include <QComboBox>

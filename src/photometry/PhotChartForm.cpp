@@ -1,6 +1,6 @@
 #include "photometry/PhotChartForm.h"
 
-#include "app/FileDialogFilter.h"
+#include "ui/FileDialogFilter.h"
 #include "ui/ReportExport.h"
 
 #include <QChart>

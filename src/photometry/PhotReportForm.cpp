@@ -1,7 +1,7 @@
 #include "photometry/PhotReportForm.h"
 
-#include "app/FileDialogFilter.h"
 #include "photometry/PhotChartForm.h"
+#include "ui/FileDialogFilter.h"
 #include "ui/ReportExport.h"
 
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "app/FileDialogFilter.h"
+#include "ui/FileDialogFilter.h"
 
 #include <QFileDialog>
 #include <QRegularExpression>
