@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # zelvane-cli gamma / bricon / stats / histogram on fixtures made here.
 set -u
-. "$(dirname "${BASH_SOURCE[0]}")/cli_prelude.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/../support/cli_prelude.sh"
 
 ppm "$dir/grey64.ppm" 2 1 64 64 64 0 128 255
 

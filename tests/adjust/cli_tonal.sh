@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # zelvane-cli levels / curves / hsl on fixtures made here.
 set -u
-. "$(dirname "${BASH_SOURCE[0]}")/cli_prelude.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/../support/cli_prelude.sh"
 
 expect() { # description, file, expected bytes of the last pixels
     local got

@@ -1,27 +1,13 @@
 #!/usr/bin/env bash
 # zelvane-cli info / convert / display on fixtures made here; exit codes and outputs.
 set -u
-cli="$1"
-make_sample="$2"
-dir="$(mktemp -d)"
+. "$(dirname "${BASH_SOURCE[0]}")/../support/cli_prelude.sh"
 trap 'umount "$dir/small" 2>/dev/null; rm -rf "$dir"' EXIT
-failures=0
-check() { # description, expected exit code, command...
-    local what="$1" want="$2"
-    shift 2
-    "$@" >"$dir/out" 2>"$dir/err"
-    local got=$?
-    if [ "$got" != "$want" ]; then
-        echo "FAIL: $what: exit $got, wanted $want"; cat "$dir/err"; failures=$((failures + 1))
-    fi
-}
 expect() { # description, python condition on data (parsed JSON of $dir/out)
     if ! python3 -c "import json,sys; data=json.load(open('$dir/out')); sys.exit(0 if ($2) else 1)"; then
         echo "FAIL: $1"; cat "$dir/out"; failures=$((failures + 1))
     fi
 }
-
-"$make_sample" "$dir/stars.fits" || { echo "FAIL: sample"; exit 1; }
 
 # The sample maker takes options as options, never as the name of a file to write.
 for option in --help -h; do

@@ -1,4 +1,4 @@
-# Sourced by the zelvane-cli scripts here: arguments (the CLI, the sample maker), a scratch
+# Sourced by the zelvane-cli test scripts: arguments (the CLI, the sample maker), a scratch
 # directory with the sample in it, failure counting and small PPM helpers.
 cli="$1"
 make_sample="$2"
