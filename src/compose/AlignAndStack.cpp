@@ -9,12 +9,16 @@
 #include "core/Messages.h"
 #include "core/Numeric.h"
 #include "core/Parallel.h"
+#include "core/ToolInfo.h"
 #include "core/fimage.h"
 
 #include <algorithm>
 #include <atomic>
 #include <memory>
 #include <new>
+
+const TToolInfo AlignStackToolInfo = {"acnProcessAlignStack", "stack", "align and stack",
+                                      "process.html#align-stack"};
 
 namespace {
 

@@ -9,12 +9,15 @@
 
 #include "compose/GreyRows.h"
 #include "compose/StackMethod.h"
+#include "core/ToolInfo.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 class TFImage;
+
+extern const TToolInfo AlignStackToolInfo;
 
 struct TStackParams {
     std::vector<std::string> Files; // the reference's path first, then the frames in order

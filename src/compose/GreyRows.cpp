@@ -2,6 +2,9 @@
 
 #include "core/fimage.h"
 
+#include <algorithm>
+#include <cstring>
+
 TGreyRows GreyRowsOf(const TFImage& image) {
     const TImageKind kind = image.Kind();
     if (image.Empty() || (kind != TImageKind::Grey16 && kind != TImageKind::GreyFloat))
@@ -13,4 +16,15 @@ TGreyRows GreyRowsOf(const TFImage& image) {
     rows.EndRow = image.Height;
     rows.Words = kind == TImageKind::Grey16;
     return rows;
+}
+
+int CopyGreyRows(const TGreyRows& rows, int width, int height, TFImage& out) {
+    if (!rows.Base || out.CreateGrey(width, height, rows.Words ? 16 : 32, 0, 0) < 0)
+        return -1;
+    const std::size_t rowBytes = std::size_t(width) * (rows.Words ? 2 : 4);
+    for (int y = std::max(rows.FirstRow, 0); y < std::min(rows.EndRow, height); ++y)
+        std::memcpy(out.Row(y), rows.Row(y), rowBytes);
+    out.ComputeDataRange();
+    out.RefreshDisplay();
+    return 0;
 }

@@ -25,3 +25,7 @@ struct TGreyRows {
 
 // Every row of a Grey16 or GreyFloat document (an empty view for other kinds).
 TGreyRows GreyRowsOf(const TFImage& image);
+
+// A new grey document of width x height holding the rows the view holds (0 elsewhere), with
+// its data range and display built. 0, or -1 when it cannot be allocated.
+int CopyGreyRows(const TGreyRows& rows, int width, int height, TFImage& out);
