@@ -47,7 +47,7 @@ hyperfine --runs "$runs" --warmup 1 \
 
 echo "== 200 frames 2048 x 2048 16-bit: in memory and with --memory 512"
 many="${FRAMES200:-${TMPDIR:-/tmp}/zelvane-stack-200}"
-if [ ! -f "$many/frame_200.fits" ]; then
+if [ ! -f "$many/shifts.txt" ]; then
     mkdir -p "$many"
     "$py" - "$many" <<'PY'
 import math, sys
@@ -61,8 +61,10 @@ for x, y, f in zip(rng.uniform(6, size + 2 * margin - 7, 2500),
                    rng.uniform(6, size + 2 * margin - 7, 2500), rng.uniform(2e3, 3e4, 2500)):
     ix, iy = int(x), int(y)
     canvas[iy - 6:iy + 7, ix - 6:ix + 7] += f * np.exp(-((xx + ix - x) ** 2 + (yy + iy - y) ** 2) / 5.0)
+shifts = open(f"{out}/shifts.txt", "w")
 for k in range(1, 201):
     dx, dy = (0, 0) if k == 1 else rng.integers(-margin, margin + 1, 2)
+    shifts.write(f"{dx} {dy}\n")
     frame = canvas[margin - dy:margin - dy + size, margin - dx:margin - dx + size]
     frame = frame + rng.normal(0, 10, frame.shape)
     fits.PrimaryHDU(np.clip(np.rint(frame), 0, 65535).astype(np.uint16)).writeto(
@@ -75,10 +77,12 @@ run200() { # $1 = output, rest = options
     local out=$1
     shift
     /usr/bin/time -v "$cli" stack "$out" --reference "$many/frame_001.fits" --at 1024,1024 \
-        --method sigma --sample 512 --list "$list" "$@" >/dev/null 2>"$out.time"
+        --method sigma --sample 512 --list "$list" "$@" >"$out.offsets" 2>"$out.time"
     grep -E "Elapsed|Maximum resident" "$out.time" | sed "s|^|  $(basename "$out"): |"
 }
 run200 "$work/in-memory.fits"
+cut -d' ' -f1,2 "$work/in-memory.fits.offsets" | cmp -s - "$many/shifts.txt" &&
+    echo "  offsets: all 200 at the known shifts" || echo "  offsets: NOT all at the known shifts"
 run200 "$work/budget-512.fits" --memory 512
 "$py" - "$work/in-memory.fits" "$work/budget-512.fits" <<'PY'
 import sys
