@@ -6,6 +6,7 @@
 #include "app/Tools.h"
 #include "compose/StackForm.h"
 #include "core/fimage.h"
+#include "gui/FindControl.h"
 #include "support/ImageFixtures.h"
 #include "support/MessageRecorder.h"
 #include "support/RecordingHost.h"
@@ -46,13 +47,6 @@ struct TFrames {
     }
 };
 
-template <class T> T* Child(QWidget& parent, const char* name) {
-    auto* child = parent.findChild<T*>(name);
-    if (!child)
-        qFatal("no control %s", name);
-    return child;
-}
-
 } // namespace
 
 class TestStackForm : public QObject {
@@ -64,13 +58,13 @@ private slots:
         TRecordingHost host(&dispatcher);
         TfrmStack form(host);
         QCOMPARE(form.windowTitle(), QString("Align and Stack Images"));
-        QVERIFY(!Child<QPushButton>(form, "btnOK")->isEnabled());
-        QCOMPARE(Child<QLabel>(form, "lblStatus")->text(), QString("Idle."));
-        auto* method = Child<QComboBox>(form, "cmbMethod");
+        QVERIFY(!Find<QPushButton>(form, "btnOK")->isEnabled());
+        QCOMPARE(Find<QLabel>(form, "lblStatus")->text(), QString("Idle."));
+        auto* method = Find<QComboBox>(form, "cmbMethod");
         QCOMPARE(method->count(), 4);
         QCOMPARE(method->itemText(3), QString("Sigma Clip"));
         QCOMPARE(method->currentText(), QString("Add"));
-        auto* sigma = Child<TSpinEdit>(form, "edtSigma");
+        auto* sigma = Find<TSpinEdit>(form, "edtSigma");
         QCOMPARE(sigma->value(), 3.0);
         QCOMPARE(sigma->maximum(), 15.0);
         QVERIFY(!sigma->isEnabled());
@@ -78,13 +72,13 @@ private slots:
         QVERIFY(sigma->isEnabled());
         method->setCurrentIndex(2);
         QVERIFY(!sigma->isEnabled());
-        QCOMPARE(Child<QComboBox>(form, "cmbSampleRegion")->currentText(), QString("128 x 128"));
-        QVERIFY(!Child<QCheckBox>(form, "chkClipHighest")->isChecked());
+        QCOMPARE(Find<QComboBox>(form, "cmbSampleRegion")->currentText(), QString("128 x 128"));
+        QVERIFY(!Find<QCheckBox>(form, "chkClipHighest")->isChecked());
 
         // The noise slider and field follow each other; only the field's nearest whole number
         // reaches the stack.
-        auto* slider = Child<TTrackBar>(form, "trkNoise");
-        auto* field = Child<TSpinEdit>(form, "edtNoise");
+        auto* slider = Find<TTrackBar>(form, "trkNoise");
+        auto* field = Find<TSpinEdit>(form, "edtNoise");
         slider->setValue(15);
         QCOMPARE(field->value(), 1.5);
         QCOMPARE(form.Params().NoiseFactor, 2);
@@ -104,20 +98,20 @@ private slots:
         TfrmStack form(host);
         form.show();
         QVERIFY(!form.SetReference(frames.Dir.Path("missing.fts").c_str()));
-        QVERIFY(Child<QLineEdit>(form, "edtReference")->text().isEmpty());
+        QVERIFY(Find<QLineEdit>(form, "edtReference")->text().isEmpty());
         QVERIFY(form.SetReference(frames.Paths[0]));
-        QCOMPARE(Child<QLineEdit>(form, "edtReference")->text(), frames.Paths[0]);
-        auto* ok = Child<QPushButton>(form, "btnOK");
+        QCOMPARE(Find<QLineEdit>(form, "edtReference")->text(), frames.Paths[0]);
+        auto* ok = Find<QPushButton>(form, "btnOK");
         QVERIFY(!ok->isEnabled());
         form.AddFiles({frames.Paths[1], frames.Paths[2]});
         QVERIFY(ok->isEnabled());
-        auto* list = Child<QListWidget>(form, "lstImages");
+        auto* list = Find<QListWidget>(form, "lstImages");
         QCOMPARE(list->count(), 2);
         list->setCurrentRow(0);
-        Child<QPushButton>(form, "btnRemove")->click();
+        Find<QPushButton>(form, "btnRemove")->click();
         QCOMPARE(list->count(), 1);
         QCOMPARE(list->item(0)->text(), frames.Paths[2]);
-        Child<QPushButton>(form, "btnRemoveAll")->click();
+        Find<QPushButton>(form, "btnRemoveAll")->click();
         QCOMPARE(list->count(), 0);
         QVERIFY(!ok->isEnabled());
 
@@ -135,7 +129,7 @@ private slots:
         QVERIFY(white(130, 130)); // circle
         QVERIFY(white(120, 66));  // top of the 128 square
         QVERIFY(white(56, 160));  // its left side
-        Child<QComboBox>(form, "cmbSampleRegion")->setCurrentIndex(1);
+        Find<QComboBox>(form, "cmbSampleRegion")->setCurrentIndex(1);
         QCOMPARE(form.Params().SampleSize, 256);
         QVERIFY(white(120, 2)); // the 256 square's top edge
     }
@@ -176,16 +170,16 @@ private slots:
         form.SetReference(frames.Paths[0]);
         form.AddFiles(frames.Paths.mid(1));
         form.ClickPreview(128, 128);
-        Child<QComboBox>(form, "cmbMethod")->setCurrentIndex(1);
+        Find<QComboBox>(form, "cmbMethod")->setCurrentIndex(1);
         form.btnOKClick();
         QVERIFY(form.Session().Running());
-        QVERIFY(!Child<QPushButton>(form, "btnOK")->isEnabled());
-        QVERIFY(Child<QPushButton>(form, "btnCancel")->isEnabled());
+        QVERIFY(!Find<QPushButton>(form, "btnOK")->isEnabled());
+        QVERIFY(Find<QPushButton>(form, "btnCancel")->isEnabled());
         QTRY_COMPARE(host.DocumentName, std::string("Align and Stack"));
         QCOMPARE(form.result(), int(QDialog::Accepted));
         QCOMPARE(host.Document().Width, 256);
         QCOMPARE(host.Document().Kind(), TImageKind::Grey16);
-        QCOMPARE(Child<QLabel>(form, "lblStatus")->text(), QString("Idle."));
+        QCOMPARE(Find<QLabel>(form, "lblStatus")->text(), QString("Idle."));
         const auto& entries = form.Session().Report().Entries;
         QCOMPARE(entries.size(), std::size_t(4));
         QCOMPARE(entries[3].Cx, 9);
@@ -209,13 +203,13 @@ private slots:
         QTRY_VERIFY(QString::fromStdString(form.Session().Status()).startsWith("Aligning"));
         QElapsedTimer timer;
         timer.start();
-        Child<QPushButton>(form, "btnCancel")->click();
+        Find<QPushButton>(form, "btnCancel")->click();
         QTRY_VERIFY_WITH_TIMEOUT(!form.Session().Running(), 1000);
         QVERIFY(timer.elapsed() < 1000);
         QVERIFY(host.DocumentName.empty());
         QCOMPARE(form.result(), 0);
-        QVERIFY(Child<QPushButton>(form, "btnOK")->isEnabled());
-        QCOMPARE(Child<QLabel>(form, "lblStatus")->text(), QString("Idle."));
+        QVERIFY(Find<QPushButton>(form, "btnOK")->isEnabled());
+        QCOMPARE(Find<QLabel>(form, "lblStatus")->text(), QString("Idle."));
         QCOMPARE(messages.Count(), std::size_t(0));
     }
 
@@ -254,10 +248,10 @@ private slots:
         QTimer::singleShot(0, [&] {
             auto* form = qobject_cast<TfrmStack*>(QApplication::activeModalWidget());
             QVERIFY(form);
-            QVERIFY(Child<QLineEdit>(*form, "edtReference")->text().isEmpty());
-            QCOMPARE(Child<QListWidget>(*form, "lstImages")->count(), 0);
+            QVERIFY(Find<QLineEdit>(*form, "edtReference")->text().isEmpty());
+            QCOMPARE(Find<QListWidget>(*form, "lstImages")->count(), 0);
             QVERIFY(!form->Session().ReferenceSet());
-            QVERIFY(!Child<QPushButton>(*form, "btnOK")->isEnabled());
+            QVERIFY(!Find<QPushButton>(*form, "btnOK")->isEnabled());
             form->btnCancelClick();
         });
         action->trigger();
