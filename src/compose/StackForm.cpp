@@ -1,9 +1,9 @@
 #include "compose/StackForm.h"
 
-#include "app/FileDialogFilter.h"
 #include "compose/StackMemory.h"
 #include "core/Numeric.h"
 #include "core/fimage.h"
+#include "ui/FileDialogFilter.h"
 #include "ui/SpinEdit.h"
 #include "ui/ToolWindow.h"
 #include "ui/TrackBar.h"
