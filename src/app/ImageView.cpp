@@ -21,6 +21,35 @@ void TPaintBox::SetSource(std::function<const TFImage*()> image, std::function<f
     zoom_ = std::move(zoom);
 }
 
+void TPaintBox::SetCircles(std::vector<TViewCircle> circles) {
+    if (circles == circles_)
+        return;
+    circles_ = std::move(circles);
+    update();
+}
+
+namespace {
+
+void DrawCircles(QPainter& painter, const std::vector<TViewCircle>& circles, double zoom) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    for (const TViewCircle& c : circles) {
+        QPen pen(QColor::fromRgb((c.Colour >> 16) & 0xFF, (c.Colour >> 8) & 0xFF, c.Colour & 0xFF));
+        pen.setCosmetic(true);
+        painter.setPen(pen);
+        const QPointF centre(c.X * zoom, c.Y * zoom);
+        const double r = c.Radius * zoom;
+        painter.drawEllipse(centre, r, r);
+        if (!c.Label.empty())
+            painter.drawText(centre + QPointF(r * 0.72 + 2, -r * 0.72 - 2),
+                             QString::fromStdString(c.Label));
+    }
+    painter.restore();
+}
+
+} // namespace
+
 void TPaintBox::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRect exposed = event->rect() & rect();
@@ -43,6 +72,8 @@ void TPaintBox::paintEvent(QPaintEvent* event) {
     const QImage picture(reinterpret_cast<const uchar*>(buffer_.data()), d.Width(), d.Height(),
                          d.Width() * 4, QImage::Format_RGB32);
     painter.drawImage(QPoint(d.Left, d.Top), picture);
+    if (!circles_.empty())
+        DrawCircles(painter, circles_, zoom_());
     // Keep the reused buffer from growing without bound after a huge repaint.
     if (buffer_.size() > 4 * needed && buffer_.size() > (std::size_t(1) << 22))
         std::vector<std::uint32_t>().swap(buffer_);

@@ -2,6 +2,8 @@
 // The main window's view: a scrolling box holding one paint surface the size of the zoomed
 // image. Painting copies only the exposed part of the display bitmap, scaled nearest-neighbour.
 
+#include "core/ToolHost.h"
+
 #include <QScrollArea>
 #include <QWidget>
 
@@ -17,6 +19,9 @@ public:
     explicit TPaintBox(QWidget* parent = nullptr);
     // Where the paint box finds the document and zoom at paint time.
     void SetSource(std::function<const TFImage*()> image, std::function<float()> zoom);
+    // Circles drawn over the picture at the zoom (photometry's apertures).
+    void SetCircles(std::vector<TViewCircle> circles);
+    const std::vector<TViewCircle>& Circles() const { return circles_; }
 
 signals:
     void PointerMoved(int x, int y);
@@ -30,6 +35,7 @@ protected:
 private:
     std::function<const TFImage*()> image_;
     std::function<float()> zoom_;
+    std::vector<TViewCircle> circles_;
     std::vector<std::uint32_t> buffer_; // reused from paint to paint
 };
 

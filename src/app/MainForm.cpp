@@ -11,6 +11,7 @@
 #include "core/FileTypes.h"
 #include "core/FolderList.h"
 #include "core/Messages.h"
+#include "core/Numeric.h"
 #include "core/Readout.h"
 #include "core/SaveByExtension.h"
 #include "core/fimage.h"
@@ -89,6 +90,13 @@ TfrmMain::TfrmMain(TUiDispatcher* dispatcher, QWidget* parent)
     customZoom_ = new TfrmCustomZoom(this); // keeps its value from one opening to the next
 
     connect(paintBox_, &TPaintBox::PointerMoved, this, &TfrmMain::ShowPixelInfo);
+    connect(paintBox_, &TPaintBox::Pressed, this, [this](int x, int y) {
+        const double zoom = zoom_.Factor;
+        const int ix = static_cast<int>(RoundEven(x / zoom));
+        const int iy = static_cast<int>(RoundEven(y / zoom));
+        for (const auto& handler : viewPressHandlers_)
+            handler(ix, iy);
+    });
     connect(scrollBox_, &TScrollBox::PointerOutsideSurface, this, [this] {
         SetStatusText(PanelPosition, QString());
         SetStatusText(PanelValue, QString());
@@ -266,6 +274,21 @@ void TfrmMain::EnableActions() {
     } catch (...) {
         // the actions keep what they got
     }
+    // Tools that follow the document: photometry measures again, or closes for another kind.
+    for (const auto& handler : documentChangeHandlers_)
+        handler();
+}
+
+void TfrmMain::OnViewPress(std::function<void(int x, int y)> handler) {
+    viewPressHandlers_.push_back(std::move(handler));
+}
+
+void TfrmMain::OnDocumentChange(std::function<void()> handler) {
+    documentChangeHandlers_.push_back(std::move(handler));
+}
+
+void TfrmMain::SetViewCircles(std::vector<TViewCircle> circles) {
+    paintBox_->SetCircles(std::move(circles));
 }
 
 void TfrmMain::SyncUndoAction() {

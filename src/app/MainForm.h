@@ -61,6 +61,10 @@ public:
     void SetStatusText(TStatusPanel panel, const std::string& text) override;
     bool ReplaceDocument(std::unique_ptr<TFImage> image, const std::string& name,
                          bool refreshDisplayMode) override;
+    std::string DocumentFileName() override { return documentName_.toStdString(); }
+    void OnViewPress(std::function<void(int x, int y)> handler) override;
+    void OnDocumentChange(std::function<void()> handler) override;
+    void SetViewCircles(std::vector<TViewCircle> circles) override;
 
     TFImage* Image() const { return image_.get(); } // never null
     // The document was changed by a tool that took its snapshot itself (undoable), or outside
@@ -193,6 +197,8 @@ private:
     TfrmDisplayMode* displayMode_ = nullptr;
     TfrmCustomZoom* customZoom_ = nullptr;
     TProgressPanel progressPanel_{*this};
+    std::vector<std::function<void(int, int)>> viewPressHandlers_;
+    std::vector<std::function<void()>> documentChangeHandlers_;
 };
 
 // The one main window (null before it is created).

@@ -69,14 +69,13 @@ int RunPhotometry(const TCliArgs& args) {
     std::vector<std::pair<int, int>> clicks;
     for (const auto& star : stars)
         clicks.push_back(ParseStar(star));
-    using L = TPhotometryLimits;
+    const TParamInfo* params = PhotometryToolInfo.Params;
     TPhotometry phot;
-    const TApertureRadii given{static_cast<float>(args.Number("r1", 10, L::R1Min, L::R1Max)),
-                               static_cast<float>(args.Number("r2", 20, L::R2Min, L::R2Max)),
-                               static_cast<float>(args.Number("r3", 25, L::R3Min, L::R3Max))};
+    const TApertureRadii given{static_cast<float>(args.Param(params[ParamR1])),
+                               static_cast<float>(args.Param(params[ParamR2])),
+                               static_cast<float>(args.Param(params[ParamR3]))};
     phot.Radii = CoupleRadii(given);
-    phot.StandardMagnitude =
-        args.Number("magnitude", L::DefaultMagnitude, L::MagnitudeMin, L::MagnitudeMax);
+    phot.StandardMagnitude = args.Param(params[ParamMagnitude]);
     const auto workbook = args.Value("xlsx");
     if (workbook && workbook->empty())
         throw TUsageError{"--xlsx needs a file name"};
@@ -123,25 +122,17 @@ int RunPhotometry(const TCliArgs& args) {
     return ExitOk;
 }
 
-const TCliRegistrar registrar{{
-    "photometry",
-    "measure stars in a grey image against the first one (aperture photometry)",
+const TCliRegistrar registrar{ToolCommand(
+    PhotometryToolInfo, "measure stars in a grey image against the first one (aperture photometry)",
     "usage: zelvane-cli photometry IN --star X,Y [--star X,Y ...] [--r1 R] [--r2 R] [--r3 R]\n"
     "                              [--magnitude M] [--csv] [--xlsx BOOK]\n\n"
     "Each --star is a click at image pixel X,Y (0,0 top left): the aperture goes to the star's\n"
     "centroid within r1 of it. The first star is the standard of magnitude M. Prints the\n"
-    "results rows: Aperture No, CX, CY, Magnitude, Difference, S/N, Uncertainty.\n"
-    "  --r1 R         aperture radius, 2..50 (default 10)\n"
-    "  --r2 R         annulus inner radius, 6..60 (default 20)\n"
-    "  --r3 R         annulus outer radius, 7..70 (default 25)\n"
-    "                 the annulus keeps outside the aperture: r2 >= r1 + 2, r3 >= r2 + 2\n"
-    "  --magnitude M  magnitude of the standard star, -15..100 (default 10)\n"
-    "  --csv          the rows as comma-separated lines (CR LF) instead of a table\n"
-    "  --xlsx BOOK    also write the rows as the report's workbook (File = IN)\n"
+    "results rows: Aperture No, CX, CY, Magnitude, Difference, S/N, Uncertainty.\n",
+    "The annulus keeps outside the aperture: r2 >= r1 + 2, r3 >= r2 + 2.\n"
+    "  --csv               the rows as comma-separated lines (CR LF) instead of a table\n"
+    "  --xlsx BOOK         also write the rows as the report's workbook (File = IN)\n"
     "A star that takes no aperture is named on stderr, and nothing is printed (exit 1).\n",
-    {"star", "r1", "r2", "r3", "magnitude", "xlsx"},
-    {"csv"},
-    RunPhotometry,
-}};
+    {"star", "xlsx"}, {"csv"}, RunPhotometry)};
 
 } // namespace

@@ -7,12 +7,24 @@
 
 #include "core/Progress.h"
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class TDataContainerUndo;
 class TFImage;
 class TUiDispatcher;
+
+// A circle drawn over the picture: centre and radius in image pixels (a pixel's centre is at
+// +0.5), colour 0xRRGGBB, and a label beside it ("" for none).
+struct TViewCircle {
+    float X = 0, Y = 0, Radius = 0;
+    std::uint32_t Colour = 0;
+    std::string Label;
+    bool operator==(const TViewCircle&) const = default;
+};
 
 // The main window's status-bar panels.
 enum TStatusPanel {
@@ -68,6 +80,18 @@ public:
     // when the user kept an open document with unsaved changes (image is then dropped).
     virtual bool ReplaceDocument(std::unique_ptr<TFImage> image, const std::string& name,
                                  bool refreshDisplayMode) = 0;
+    // The open document's name as the caption shows it: its path when it came from a file.
+    virtual std::string DocumentFileName() { return {}; }
+
+    // For a tool that works on the image view itself (photometry). handler runs on a press of
+    // any button on the view, at image pixel (x, y): the pointer position divided by the zoom,
+    // rounded.
+    virtual void OnViewPress(std::function<void(int x, int y)> /*handler*/) {}
+    // handler runs whenever the actions are set again for the document: after it was
+    // replaced, restored by Undo or changed by a tool, once it is in place.
+    virtual void OnDocumentChange(std::function<void()> /*handler*/) {}
+    // What is drawn over the picture at the view's zoom, replacing what was; empty: nothing.
+    virtual void SetViewCircles(std::vector<TViewCircle> /*circles*/) {}
 
 private:
     struct TQuietSink : TProgressSink {

@@ -9,6 +9,27 @@
 
 namespace {
 
+using L = TPhotometryLimits;
+const TParamInfo PhotometryParams[] = {
+    {"r1", "Radius1", "Aperture Radius", TParamType::Single, L::R1Min, L::R1Max, 10, 1, 2},
+    {"r2", "Radius2", "Annulus Inner Radius", TParamType::Single, L::R2Min, L::R2Max, 20, 1, 2},
+    {"r3", "Radius3", "Annulus Outer Radius", TParamType::Single, L::R3Min, L::R3Max, 25, 1, 2},
+    {"magnitude", "Magnitude", "Magnitude", TParamType::Double, L::MagnitudeMin, L::MagnitudeMax,
+     L::DefaultMagnitude, 1, 2},
+};
+
+} // namespace
+
+const TToolInfo PhotometryToolInfo = {"acnImagePhotometry",
+                                      "photometry",
+                                      "photometry",
+                                      "photometry.html#apertures",
+                                      0,
+                                      PhotometryParams,
+                                      std::size(PhotometryParams)};
+
+namespace {
+
 bool IsGrey(const TFImage& image) {
     const TImageKind kind = image.Kind();
     return !image.Empty() && (kind == TImageKind::Grey16 || kind == TImageKind::GreyFloat);

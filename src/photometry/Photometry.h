@@ -2,12 +2,17 @@
 // The aperture list of the main window and its measurement. Aperture 0 is the standard star:
 // every magnitude comes from the flux ratio to it and the standard magnitude.
 
+#include "core/ToolInfo.h"
 #include "photometry/Aperture.h"
 
 #include <cstddef>
 #include <vector>
 
 class TFImage;
+
+// The tool's action, command and parameters: r1, r2, r3 (the radii) and magnitude.
+extern const TToolInfo PhotometryToolInfo;
+enum TPhotometryParam { ParamR1, ParamR2, ParamR3, ParamMagnitude };
 
 // Why a click added an aperture or not.
 enum class TAddAperture { Added, NotGrey, BoxOutside, NoCentroid, CircleOutside };
