@@ -7,6 +7,12 @@ namespace sharpen_lanes {
 namespace {
 
 bool Supported(TLanes lanes) {
+#ifndef __OPTIMIZE__
+    // Unoptimised builds do not inline the wide sets' helpers into their kernels, so vectors
+    // would cross calls between code built for different sets; they run the base set only.
+    if (lanes != TLanes::Base)
+        return false;
+#endif
     switch (lanes) {
     case TLanes::Avx512:
         return __builtin_cpu_supports("x86-64-v4");
