@@ -8,7 +8,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from cli_support import CLI, check, finish, write_fits  # noqa: E402
+from cli_support import CLI, check, finish, read_fits, write_fits  # noqa: E402
 
 SIZE = 200
 STARS = [(random.Random(7 + i).uniform(-40, SIZE + 40), random.Random(99 + i).uniform(-40, SIZE + 40),
@@ -24,24 +24,6 @@ def frame(dx, dy, size=SIZE):
             for x in range(max(0, math.floor(cx) - 5), min(size, math.floor(cx) + 6)):
                 rows[y][x] += peak * math.exp(-((x - cx) ** 2 + (y - cy) ** 2) / 3.0)
     return [[min(65535, int(round(v))) for v in row] for row in rows]
-
-
-def read_fits16(path):
-    raw = open(path, "rb").read()
-    cards, i = {}, 0
-    while True:
-        card = raw[i:i + 80].decode()
-        i += 80
-        if card.startswith("END"):
-            break
-        if card[8:10] == "= ":
-            cards[card[:8].strip()] = card[10:30].strip()
-    start = -(-i // 2880) * 2880
-    w, h = int(cards["NAXIS1"]), int(cards["NAXIS2"])
-    bzero = float(cards.get("BZERO", 0))
-    values = [int.from_bytes(raw[start + 2 * k:start + 2 * k + 2], "big", signed=True) + bzero
-              for k in range(w * h)]
-    return cards, [values[y * w:(y + 1) * w] for y in range(h)]
 
 
 def stack(*args):
@@ -64,7 +46,7 @@ with tempfile.TemporaryDirectory() as tmp:
     check("a stack of four frames succeeds", code == 0, stderr)
     offsets = [tuple(int(v) for v in line.split()[:2]) for line in stdout.splitlines()]
     check("each frame is read at its shift", offsets == shifts, stdout)
-    cards, stacked = read_fits16(out)
+    cards, stacked = read_fits(out)
     check("the result has the reference's size and depth",
           (cards["NAXIS1"], cards["NAXIS2"], cards["BITPIX"]) == ("200", "200", "16"), str(cards))
     wrong = 0
@@ -88,7 +70,7 @@ with tempfile.TemporaryDirectory() as tmp:
                             "--method", "sigma", "--memory", "2")
     check("two MiB stacks band by band", code == 0, stderr)
     check("the band path gives the same pixels",
-          os.path.exists(banded) and read_fits16(banded)[1] == read_fits16(memory)[1])
+          os.path.exists(banded) and read_fits(banded)[1] == read_fits(memory)[1])
 
     narrow = os.path.join(tmp, "narrow.fts")
     write_fits(narrow, 16, [row[:150] for row in images[1]], bzero=32768)

@@ -8,25 +8,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from cli_support import CLI, check, finish, read_bmp24, run, write_fits  # noqa: E402
-
-
-def read_fits(path):
-    raw = open(path, "rb").read()
-    cards, i = {}, 0
-    while True:
-        card = raw[i:i + 80].decode()
-        i += 80
-        if card.startswith("END"):
-            break
-        if card[8:10] == "= ":
-            cards[card[:8].strip()] = card[10:30].strip()
-    data_start = -(-i // 2880) * 2880
-    bitpix, w, h = int(cards["BITPIX"]), int(cards["NAXIS1"]), int(cards["NAXIS2"])
-    bzero = float(cards.get("BZERO", 0))
-    fmt, size = (">h", 2) if bitpix == 16 else (">f", 4)
-    values = [struct.unpack_from(fmt, raw, data_start + size * k)[0] + bzero for k in range(w * h)]
-    return cards, [values[y * w:(y + 1) * w] for y in range(h)]
+from cli_support import CLI, check, finish, read_bmp24, read_fits, run, write_fits  # noqa: E402
 
 
 def write_bmp(path, pixels, palette=None):

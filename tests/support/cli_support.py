@@ -33,6 +33,25 @@ def write_fits(path, bitpix, rows, bzero=None):
     open(path, "wb").write(header + data.ljust(-(-len(data) // 2880) * 2880, b"\0"))
 
 
+def read_fits(path):
+    """The header cards and the rows of a 16-bit or float FITS image, BZERO applied."""
+    raw = open(path, "rb").read()
+    cards, i = {}, 0
+    while True:
+        card = raw[i:i + 80].decode()
+        i += 80
+        if card.startswith("END"):
+            break
+        if card[8:10] == "= ":
+            cards[card[:8].strip()] = card[10:30].strip()
+    data_start = -(-i // 2880) * 2880
+    bitpix, w, h = int(cards["BITPIX"]), int(cards["NAXIS1"]), int(cards["NAXIS2"])
+    bzero = float(cards.get("BZERO", 0))
+    fmt, size = (">h", 2) if bitpix == 16 else (">f", 4)
+    values = [struct.unpack_from(fmt, raw, data_start + size * k)[0] + bzero for k in range(w * h)]
+    return cards, [values[y * w:(y + 1) * w] for y in range(h)]
+
+
 def read_bmp24(path):
     """Rows, top first, of (r, g, b) tuples."""
     raw = open(path, "rb").read()
