@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Every zelvane-cli command on small fixtures made here, compared byte for byte with the
-checksums in cli_outputs.sha256 (what the commands wrote before the tool framework was reworked).
+checksums in cli_outputs.sha256 (what the commands wrote when each was recorded; the outputs of
+the sharpening, stacking, combining and photometry commands were first checked against the models
+of their own tests).
 
     cli_outputs.py CLI MAKE_SAMPLE            compare
     cli_outputs.py CLI MAKE_SAMPLE --record   rewrite the checksum file
@@ -67,6 +69,25 @@ def write_bmp8(path, width, height, index):
         f.write(palette + rows)
 
 
+def star_frame(path, bitpix, size, dx, dy, seed):
+    """One frame of a star field moved by (dx, dy): the same stars in every frame, a sky of
+    noise of its own. Stars have a Moffat-like profile (no library functions, so the same
+    bits everywhere)."""
+    where = Noise(11)
+    stars = [(where.next(size * 4) / 4, where.next(size * 4) / 4, 2000 + where.next(20000))
+             for _ in range(size * size // 400)]
+    sky = Noise(seed)
+    rows = [[1000.0 + sky.next(60) for _ in range(size)] for _ in range(size)]
+    for sx, sy, peak in stars:
+        cx, cy = sx + dx, sy + dy
+        for y in range(max(0, int(cy) - 6), min(size, int(cy) + 7)):
+            for x in range(max(0, int(cx) - 6), min(size, int(cx) + 7)):
+                rows[y][x] += peak / (1 + ((x - cx) ** 2 + (y - cy) ** 2) / 3) ** 2
+    value = (lambda x, y: min(65535, int(rows[y][x] + 0.5))) if bitpix == 16 else \
+        (lambda x, y: rows[y][x] / 64)
+    write_fits(path, bitpix, size, size, value)
+
+
 def make_fixtures(make_sample):
     subprocess.run([make_sample, "stars.fits"], check=True)
     n = Noise(7)
@@ -78,6 +99,15 @@ def make_fixtures(make_sample):
     write_ppm("c48.ppm", 70, 40, 65535,
               lambda x, y: (x * 900 % 65536, y * 1500 % 65536, n.next(65536)))
     write_bmp8("idx.bmp", 33, 21, lambda x, y: (x * 5 + y * 11) % 256)
+    # Frames of one field for stacking, the channels of a colour image and photometry.
+    for k, (dx, dy) in enumerate(STACK_SHIFTS):
+        star_frame(f"s{k}.fits", 16, 160, dx, dy, 20 + k)
+        star_frame(f"sf{k}.fits", -32, 160, dx, dy, 30 + k)
+    for k, (name, dx, dy) in enumerate([("r", 0, 0), ("g", 2, -1), ("b", -3, 2), ("l", 1, 1)]):
+        star_frame(name + ".fits", 16 if name != "l" else -32, 96, dx, dy, 40 + k)
+
+
+STACK_SHIFTS = [(0, 0), (4, 3), (6, -2), (-3, 5), (1, 1)]
 
 
 # (name, arguments, outputs): outputs are the files the command writes; stdout always counts.
@@ -161,6 +191,46 @@ def commands():
                                ("gf", "gf.fits", "fits")]:
             out = f"{name}-d{i}.{ext}"
             add(f"{command} {i} {name}", [command, src, out] + options, [out])
+    frames = [f"s{k}.fits" for k in range(1, len(STACK_SHIFTS))]
+    for method in ["add", "mean", "median", "sigma"]:
+        add("stack " + method, ["stack", f"st-{method}.fits", "--reference", "s0.fits", "--at",
+                                "80,80", "--method", method] + frames, [f"st-{method}.fits"])
+    add("stack clip", ["stack", "st-clip.fits", "--reference", "s0.fits", "--at", "80,80",
+                       "--method", "sigma", "--sigma", "1.5", "--clip-highest", "--noise", "2"]
+        + frames, ["st-clip.fits"])
+    add("stack banded", ["stack", "st-band.fits", "--reference", "s0.fits", "--at", "80,80",
+                         "--method", "median", "--memory", "3"] + frames * 12, ["st-band.fits"])
+    add("stack float", ["stack", "st-float.fits", "--reference", "sf0.fits", "--at", "80,80",
+                        "--method", "sigma"] + [f"sf{k}.fits" for k in range(1, 5)],
+        ["st-float.fits"])
+    channels = ["--red", "r.fits", "--green", "g.fits", "--blue", "b.fits"]
+    add("rgb-combine", ["rgb-combine", "rgb.ppm"] + channels, ["rgb.ppm"])
+    add("rgb-combine 48", ["rgb-combine", "rgb48.tif", "--depth", "48", "--intensity",
+                           "1.5,0.8,2", "--offset-green", "-2,1", "--offset-blue", "3.5,-2"]
+        + channels, ["rgb48.tif"])
+    channels += ["--luminance", "l.fits"]
+    add("lrgb-combine hsl", ["lrgb-combine", "lrgb.tif"] + channels, ["lrgb.tif"])
+    add("lrgb-combine lab", ["lrgb-combine", "lrgb-lab.ppm", "--space", "lab", "--depth", "24",
+                             "--no-normalize", "--intensity", "1,1.2,0.9,1.5"] + channels,
+        ["lrgb-lab.ppm"])
+    add("lrgb-combine align", ["lrgb-combine", "lrgb-a.tif", "--align", "--at", "48,48",
+                               "--size", "64"] + channels, ["lrgb-a.tif"])
+    add("photometry", ["photometry", "l.fits", "--star", "46,66", "--star", "23,23", "--r1", "5",
+                       "--r2", "8", "--r3", "11"])
+    add("photometry csv", ["photometry", "r.fits", "--star", "22,22", "--star", "58,69", "--csv",
+                           "--r1", "6", "--r2", "9", "--r3", "14", "--magnitude", "11.5"])
+    for name, src, ext in kinds:
+        for k, (radius, amount) in enumerate([(1, 3), (5, 1.5), (20, 40)]):
+            out = f"{name}-u{k}.{ext}"
+            add(f"unsharp {k} {name}", ["unsharp", src, out, "--radius", str(radius),
+                                        "--amount", str(amount)], [out])
+        for kernel in range(0, 12, 1 if name == "g16" else 5):
+            out = f"{name}-f{kernel}.{ext}"
+            add(f"filter {kernel} {name}", ["filter", src, out, "--kernel", str(kernel)], [out])
+        for k, scales in enumerate(["1,1,1,1,1", "5,1,2,500,1", "30,12,4,2,1"]):
+            out = f"{name}-w{k}.{ext}"
+            add(f"wavelet {k} {name}", ["wavelet", src, out, "--scales", scales], [out])
+    add("filter list", ["filter", "--list"])
     add("psf", ["psf", "psf.fits", "--psf", "moffat", "--sigma", "2", "--kurtosis", "3",
                 "--size", "33"], ["psf.fits"])
     return runs
