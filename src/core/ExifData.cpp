@@ -3,12 +3,7 @@
 // Exiv2 0.27 still hands out std::auto_ptr.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-#include <exiv2/exiv2.hpp>
-
-struct TExifData::TBlocks {
-    Exiv2::ExifData Exif;
-    Exiv2::IptcData Iptc;
-};
+#include "core/ExifBlocks.h"
 
 namespace {
 
@@ -39,10 +34,12 @@ TExifData::~TExifData() = default;
 void TExifData::Clear() {
     blocks_->Exif.clear();
     blocks_->Iptc.clear();
+    blocks_->Comment.clear();
+    blocks_->HadIptc = false;
 }
 
 bool TExifData::Empty() const {
-    return blocks_->Exif.empty() && blocks_->Iptc.empty();
+    return blocks_->Exif.empty() && blocks_->Iptc.empty() && blocks_->Comment.empty();
 }
 
 bool TExifData::ReadFromFile(const std::string& path) {
@@ -53,6 +50,8 @@ bool TExifData::ReadFromFile(const std::string& path) {
         image->readMetadata();
         blocks_->Exif = image->exifData();
         blocks_->Iptc = image->iptcData();
+        blocks_->Comment = image->comment();
+        blocks_->HadIptc = !blocks_->Iptc.empty();
         fileName_ = path;
         return !Empty();
     } catch (const std::exception&) {

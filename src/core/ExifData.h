@@ -32,6 +32,34 @@ public:
     std::vector<std::pair<std::string, std::string>> ExifEntries() const;
     std::vector<std::pair<std::string, std::string>> IptcEntries() const;
 
+    // What the EXIF view lists: each tag's description and interpreted value, the standard tags
+    // first, then the maker-specific ones.
+    struct TTag {
+        std::string Description;
+        std::string Value;
+        bool MakerSpecific = false;
+    };
+    bool HasExif() const;
+    std::vector<TTag> ExifTags() const;
+
+    // The JPEG comment segment.
+    bool HasComment() const;
+    const std::string& Comment() const;
+    void SetComment(const std::string& text);
+
+    // IPTC datasets by name (IptcDatasets.h), as UTF-8 text; a repeatable dataset's values are
+    // joined by line breaks. HasIptc: the file had an IPTC segment, or CreateIptc made one.
+    bool HasIptc() const;
+    void CreateIptc();
+    std::string IptcDataset(const std::string& name) const;
+    // Sets (or with empty text removes) a dataset; false for a name that is not in the table.
+    bool SetIptcDataset(const std::string& name, const std::string& text);
+
+    // The file's bytes with this object's EXIF block and comment (exifBlock) or its IPTC block
+    // (iptcBlock) written into them, the rest of the file as it was; false with a reason.
+    bool WriteBlocksInto(std::vector<unsigned char>& file, bool exifBlock, bool iptcBlock,
+                         std::string& reason) const;
+
     struct TBlocks;
 
 private:

@@ -29,6 +29,31 @@ std::uint16_t U16(const std::uint8_t* p) {
     return v;
 }
 
+// 32-bit pixels hold blue, green, red, alpha from the low byte up; bit fields may order the
+// channels otherwise (FreeImage keeps masks for 16-bit pixels only).
+void ToStandardChannels(FIBITMAP* bitmap, const unsigned masks[3]) {
+    if (masks[0] == FI_RGBA_RED_MASK && masks[1] == FI_RGBA_GREEN_MASK &&
+        masks[2] == FI_RGBA_BLUE_MASK)
+        return;
+    const auto channel = [](std::uint32_t v, unsigned mask) -> std::uint32_t {
+        if (!mask)
+            return 0;
+        const int shift = __builtin_ctz(mask);
+        const std::uint32_t top = mask >> shift;
+        return static_cast<std::uint32_t>(((v & mask) >> shift) * 255u / top);
+    };
+    const unsigned width = FreeImage_GetWidth(bitmap);
+    for (unsigned y = 0; y < FreeImage_GetHeight(bitmap); ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(FreeImage_GetScanLine(bitmap, y));
+        for (unsigned x = 0; x < width; ++x) {
+            const std::uint32_t v = row[x];
+            row[x] = (channel(v, masks[0]) << FI_RGBA_RED_SHIFT) |
+                     (channel(v, masks[1]) << FI_RGBA_GREEN_SHIFT) |
+                     (channel(v, masks[2]) << FI_RGBA_BLUE_SHIFT) | (0xFFu << FI_RGBA_ALPHA_SHIFT);
+        }
+    }
+}
+
 } // namespace
 
 int TFImage::LoadFromPackedDib(const std::uint8_t* data, std::size_t size) {
@@ -56,11 +81,15 @@ int TFImage::LoadFromPackedDib(const std::uint8_t* data, std::size_t size) {
         std::size_t offset = headerBytes + 4 * paletteEntries;
         unsigned masks[3] = {0, 0, 0};
         if (compression == BiBitfields) {
-            if (size < offset + 12)
+            // After a plain info header the masks follow it; later headers hold them inside.
+            const bool inHeader = headerBytes >= HeaderSize + 12;
+            const std::size_t at = inHeader ? HeaderSize : headerBytes;
+            if (size < at + 12 || size < offset + (inHeader ? 0 : 12))
                 return -1;
             for (int i = 0; i < 3; ++i)
-                masks[i] = U32(data + headerBytes + 4 * i);
-            offset += 12;
+                masks[i] = U32(data + at + 4 * i);
+            if (!inHeader)
+                offset += 12;
         }
         const std::size_t pitch = ((static_cast<std::size_t>(width) * bitCount + 31) / 32) * 4;
         if (size < offset || (size - offset) / pitch < static_cast<std::size_t>(height))
@@ -79,6 +108,8 @@ int TFImage::LoadFromPackedDib(const std::uint8_t* data, std::size_t size) {
             std::memcpy(FreeImage_GetScanLine(bitmap, static_cast<int>(storageRow)),
                         data + offset + pitch * row, rowBytes);
         }
+        if (bitCount == 32 && compression == BiBitfields)
+            ToStandardChannels(bitmap, masks);
         FreeImage_SetDotsPerMeterX(bitmap, static_cast<unsigned>(std::max(0, I32(data + 24))));
         FreeImage_SetDotsPerMeterY(bitmap, static_cast<unsigned>(std::max(0, I32(data + 28))));
         AdoptBitmap(bitmap, false);

@@ -21,6 +21,21 @@ class TExifData;
 // content and its extension is .fts, .fit or .fits.
 bool LoadsAsFits(const std::string& path);
 
+// A picture handed over by the platform (an acquisition device, another program's clipboard
+// image): top-down rows of 1, 4, 8, 16, 24 or 32 bits per pixel.
+struct TBitmapSource {
+    int Width = 0;
+    int Height = 0;
+    int BitsPerPixel = 0;
+    const std::uint8_t* Bits = nullptr;
+    std::ptrdiff_t Stride = 0; // bytes from one row to the next
+    // Colour table (blue, green, red, reserved); none keeps a grey ramp.
+    const RGBQUAD* Colours = nullptr;
+    int ColourCount = 0;
+    // Masks of 16- and 32-bit pixels (0: 5-5-5 and 8-8-8).
+    unsigned RedMask = 0, GreenMask = 0, BlueMask = 0;
+};
+
 // FreeImage TIFF save flag for an entry of the TIFF compression list.
 int TiffSaveFlag(int compressionIndex);
 
@@ -66,6 +81,8 @@ public:
     int Allocate(bool greyPalette, int width, int height, int bitsPerPixel, unsigned redMask = 0,
                  unsigned greenMask = 0, unsigned blueMask = 0);
     void ReleasePixels();
+    // 0, or -1 with the document unchanged.
+    int CreateFromBitmap(const TBitmapSource& bitmap);
     void ReadProperties();
     // Takes ownership of a FreeImage bitmap (a converted copy, a pasted image...).
     void AdoptBitmap(FIBITMAP* bitmap, bool highPrecisionGrey);
