@@ -14,6 +14,8 @@ public:
     void Add(const std::string& key, double value);
     void Add(const std::string& key, bool value);
     void Add(const std::string& key, const std::vector<std::string>& values);
+    // A value that is JSON already (an object or an array built elsewhere).
+    void AddJson(const std::string& key, const std::string& json) { Field(key, json); }
     std::string Text() const { return "{" + body_ + "}"; }
 
 private:

@@ -116,3 +116,7 @@ double PrintPercentForSlider(int position) {
 int PrintSliderForPercent(double percent) {
     return std::clamp(Round(percent / 10.0), PrintSliderMin, PrintSliderMax);
 }
+
+std::string PrintJobTitle(const std::string& documentName) {
+    return "Zelvane Image 3.0 - " + documentName;
+}

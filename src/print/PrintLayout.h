@@ -2,6 +2,11 @@
 // Where the printed image lands on the page and in the print dialog's preview. Sizes and offsets
 // are printer device pixels; the preview converts them to its own pixels.
 
+#include <string>
+
+// The print job's title for a document name.
+std::string PrintJobTitle(const std::string& documentName);
+
 // What the printer says of its page, in device pixels.
 struct TPrinterMetrics {
     int PrintableWidth = 0;  // PW

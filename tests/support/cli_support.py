@@ -68,6 +68,17 @@ def read_bmp24(path):
     return rows
 
 
+def write_bmp24(path, rows):
+    """Rows, top first, of (r, g, b) tuples, as a bottom-up 24-bit BMP file."""
+    h, w = len(rows), len(rows[0])
+    stride = (w * 3 + 3) & ~3
+    pixels = b"".join(
+        b"".join(bytes((b, g, r)) for r, g, b in row).ljust(stride, b"\0") for row in reversed(rows))
+    header = struct.pack("<2sIHHI", b"BM", 54 + len(pixels), 0, 0, 54)
+    info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
+    open(path, "wb").write(header + info + pixels)
+
+
 def finish(name):
     print(f"{name}: all passed" if not failures else f"{name}: {len(failures)} failed")
     sys.exit(1 if failures else 0)
