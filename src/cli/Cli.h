@@ -82,7 +82,7 @@ bool CliLoadImage(const std::string& path, TFImage& image, bool display = false)
 // Saves as the main window's Save flow chooses by extension; JPEG quality and TIFF compression
 // come from the options. 0 on success; the output is written whole or not at all.
 int CliSaveImage(TFImage& image, const std::string& path, int jpegQuality = 90,
-                 int tiffCompression = 0);
+                 int tiffCompression = 0, bool jpegProgressive = false);
 // Progress on the terminal: "\r<text>" on stderr when stderr is a terminal, nothing otherwise;
 // a line end once it is done.
 class TCliProgress : public TProgressSink {

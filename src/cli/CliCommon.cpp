@@ -29,12 +29,13 @@ bool CliLoadImage(const std::string& path, TFImage& image, bool display) {
     return true;
 }
 
-int CliSaveImage(TFImage& image, const std::string& path, int jpegQuality, int tiffCompression) {
+int CliSaveImage(TFImage& image, const std::string& path, int jpegQuality, int tiffCompression,
+                 bool jpegProgressive) {
     if (path.empty()) { // never "the document's own file" in a batch
         std::fprintf(stderr, "zelvane-cli: no output file given\n");
         return -1;
     }
-    if (SaveImageByExtension(image, path, jpegQuality, tiffCompression) < 0) {
+    if (SaveImageByExtension(image, path, jpegQuality, tiffCompression, jpegProgressive) < 0) {
         std::fprintf(stderr, "zelvane-cli: %s was not written\n", path.c_str());
         return -1;
     }

@@ -12,20 +12,24 @@ int RunConvert(const TCliArgs& args) {
     TFImage image;
     if (!CliLoadImage(args.Positionals()[0], image))
         return ExitFailure;
-    return CliSaveImage(image, args.Positionals()[1], quality, compression) < 0 ? ExitFailure
-                                                                                : ExitOk;
+    return CliSaveImage(image, args.Positionals()[1], quality, compression,
+                        args.Flag("progressive")) < 0
+               ? ExitFailure
+               : ExitOk;
 }
 
 const TCliRegistrar registrar{{
     "convert",
     "open an image and save it in the format of OUT's extension",
-    "usage: zelvane-cli convert IN OUT [--quality N] [--tiff-compression INDEX]\n\n"
+    "usage: zelvane-cli convert IN OUT [--quality N] [--progressive] [--tiff-compression INDEX]\n"
+    "\n"
     "  --quality N             JPEG quality 1..100 (default 90)\n"
+    "  --progressive           a progressive JPEG file\n"
     "  --tiff-compression I    0 none, 1 Deflate, 2 Adobe Deflate, 3 Packbits, 4 CCITTFax3,\n"
     "                          5 CCITTFax4 (default 0)\n"
     "FITS output (.fit, .fits, .fts) holds Grey16 and GreyFloat images only.\n",
     {"quality", "tiff-compression"},
-    {},
+    {"progressive"},
     RunConvert,
 }};
 

@@ -17,7 +17,7 @@ TSaveWriter SaveWriterForPath(const std::string& path) {
 }
 
 int SaveImageByExtension(TFImage& image, const std::string& path, int jpegQuality,
-                         int tiffCompression) {
+                         int tiffCompression, bool jpegProgressive) {
     TMessage refusal;
     refusal.Kind = TMessageKind::Error;
     refusal.Text = SaveRefusal(image, path, refusal.Detail);
@@ -27,7 +27,7 @@ int SaveImageByExtension(TFImage& image, const std::string& path, int jpegQualit
     }
     switch (SaveWriterForPath(path)) {
     case TSaveWriter::Jpeg:
-        return image.SaveAsJpeg(path, jpegQuality);
+        return image.SaveAsJpeg(path, jpegQuality, jpegProgressive);
     case TSaveWriter::Tiff:
         return image.SaveAsTiff(path, tiffCompression);
     case TSaveWriter::Fits:

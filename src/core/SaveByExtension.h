@@ -10,6 +10,7 @@ enum class TSaveWriter { Jpeg, Tiff, Fits, FreeImage };
 
 TSaveWriter SaveWriterForPath(const std::string& path);
 
-// Saves with SaveAsJpeg (quality), SaveAsTiff (compression index), SaveAsFits or SaveToFile.
+// Saves with SaveAsJpeg (quality, progressive), SaveAsTiff (compression index), SaveAsFits or
+// SaveToFile.
 int SaveImageByExtension(TFImage& image, const std::string& path, int jpegQuality = 90,
-                         int tiffCompression = 0);
+                         int tiffCompression = 0, bool jpegProgressive = false);

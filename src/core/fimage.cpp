@@ -560,10 +560,10 @@ int TFImage::SaveToFile(const std::string& path) {
     }
 }
 
-int TFImage::SaveAsJpeg(const std::string& path, int quality) {
+int TFImage::SaveAsJpeg(const std::string& path, int quality, bool progressive) {
     try {
         const std::string target = path.empty() ? FileName : path;
-        const int flags = std::clamp(quality, 1, 100);
+        const int flags = std::clamp(quality, 1, 100) | (progressive ? JPEG_PROGRESSIVE : 0);
         if (!PixelBitmap || !FreeImageCanWrite(FIF_JPEG, PixelBitmap)) {
             SaveFailed(nullptr);
             return -1;

@@ -93,7 +93,7 @@ public:
     int LoadFromFile(const std::string& path);
     int LoadFits(const std::string& path);
     int SaveToFile(const std::string& path);
-    int SaveAsJpeg(const std::string& path, int quality);
+    int SaveAsJpeg(const std::string& path, int quality, bool progressive = false);
     int SaveAsTiff(const std::string& path, int compressionIndex);
     int SaveAsFits(const std::string& path);
 
