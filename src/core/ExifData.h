@@ -55,8 +55,8 @@ public:
     // Sets (or with empty text removes) a dataset; false for a name that is not in the table.
     bool SetIptcDataset(const std::string& name, const std::string& text);
 
-    // The file's bytes with this object's EXIF block and comment (exifBlock) or its IPTC block
-    // (iptcBlock) written into them, the rest of the file as it was; false with a reason.
+    // The bytes of a JPEG file with this object's EXIF block and comment (exifBlock) or its IPTC
+    // block (iptcBlock) written into them, the rest of the file as it was; false with a reason.
     bool WriteBlocksInto(std::vector<unsigned char>& file, bool exifBlock, bool iptcBlock,
                          std::string& reason) const;
 

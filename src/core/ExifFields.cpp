@@ -170,19 +170,18 @@ bool TExifData::WriteBlocksInto(std::vector<unsigned char>& file, bool exifBlock
     try {
         Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
         auto image = Exiv2::ImageFactory::open(file.data(), static_cast<long>(file.size()));
+        // The blocks were read from JPEG files; other formats keep their own structure there.
+        if (image->imageType() != Exiv2::ImageType::jpeg) {
+            reason = "it is not a JPEG file";
+            return false;
+        }
         image->readMetadata();
         if (exifBlock) {
             image->setExifData(blocks_->Exif);
-            if (image->supportsMetadata(Exiv2::mdComment))
-                image->setComment(blocks_->Comment);
+            image->setComment(blocks_->Comment);
         }
-        if (iptcBlock) {
-            if (!image->supportsMetadata(Exiv2::mdIptc)) {
-                reason = "this kind of file cannot hold IPTC data";
-                return false;
-            }
+        if (iptcBlock)
             image->setIptcData(blocks_->Iptc);
-        }
         image->writeMetadata();
         Exiv2::BasicIo& io = image->io();
         if (io.open() != 0 || io.seek(0, Exiv2::BasicIo::beg) != 0) {
