@@ -150,6 +150,7 @@ void TfrmAcquire::Start(const TScanDevice& device, TDelivered delivered) {
             self->lblStatus_->setText(QString());
             self->SetBusy(false);
             emit self->Opened(true);
+            emit self->OptionsShown();
         });
     });
 }
@@ -204,6 +205,7 @@ void TfrmAcquire::OptionChanged() {
                 return;
             self->ShowOptions(options);
             self->SetBusy(false);
+            emit self->OptionsShown();
         });
     });
 }

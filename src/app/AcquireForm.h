@@ -35,6 +35,9 @@ public:
 
 signals:
     void Opened(bool ok);
+    // The settings show what the device offers now (after opening, or after a change of mode
+    // or source).
+    void OptionsShown();
     void ScanEnded(int end); // a TScanEnd
 
 protected:
