@@ -1,5 +1,6 @@
 #include "app/JPEGOptions.h"
 
+#include "core/SaveByExtension.h"
 #include "core/fimage.h"
 #include "ui/DialogFont.h"
 #include "ui/TrackBar.h"
@@ -79,6 +80,7 @@ bool TfrmJPEGOptions::Execute(TFImage& image, const QString& path) {
 void TfrmJPEGOptions::btnOKClick() {
     // A failed save has shown its message; the dialog closes either way.
     if (image_)
-        saved_ = image_->SaveAsJpeg(path_.toStdString(), Quality(), Progressive()) == 0;
+        saved_ =
+            SaveImageByExtension(*image_, path_.toStdString(), Quality(), 0, Progressive()) == 0;
     accept();
 }

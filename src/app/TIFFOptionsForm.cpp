@@ -1,5 +1,6 @@
 #include "app/TIFFOptionsForm.h"
 
+#include "core/SaveByExtension.h"
 #include "core/fimage.h"
 #include "ui/DialogFont.h"
 
@@ -56,6 +57,6 @@ bool TfrmTIFFOptions::Execute(TFImage& image, const QString& path) {
 
 void TfrmTIFFOptions::btnOKClick() {
     if (image_)
-        saved_ = image_->SaveAsTiff(path_.toStdString(), CompressionIndex()) == 0;
+        saved_ = SaveImageByExtension(*image_, path_.toStdString(), 90, CompressionIndex()) == 0;
     accept();
 }

@@ -52,8 +52,7 @@ int RunPrint(const TCliArgs& args) {
     std::string reason;
     if (!WritePdfPage(args.Positionals()[1], printer, dest, image.DisplayBitmap, PrintJobTitle(in),
                       reason)) {
-        ReportError(5001);
-        std::fprintf(stderr, "zelvane-cli print: %s\n", reason.c_str());
+        ReportError(5001, args.Positionals()[1] + ": " + reason + ".");
         return ExitFailure;
     }
     return ExitOk;

@@ -84,24 +84,8 @@ void TExifData::SetPixelSize(int width, int height) {
 }
 
 bool TExifData::WriteInto(std::vector<std::uint8_t>& jpeg) const {
-    try {
-        auto image = Exiv2::ImageFactory::open(jpeg.data(), static_cast<long>(jpeg.size()));
-        image->readMetadata();
-        image->setExifData(blocks_->Exif);
-        image->setIptcData(blocks_->Iptc);
-        image->writeMetadata();
-        Exiv2::BasicIo& io = image->io();
-        if (io.open() != 0 || io.seek(0, Exiv2::BasicIo::beg) != 0)
-            return false;
-        const Exiv2::DataBuf bytes = io.read(static_cast<long>(io.size()));
-        io.close();
-        if (bytes.size_ <= 0 || bytes.size_ != static_cast<long>(io.size()))
-            return false;
-        jpeg.assign(bytes.pData_, bytes.pData_ + bytes.size_);
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    std::string reason;
+    return WriteBlocksInto(jpeg, true, true, reason);
 }
 
 std::vector<std::pair<std::string, std::string>> TExifData::ExifEntries() const {

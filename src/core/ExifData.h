@@ -24,8 +24,8 @@ public:
     int PixelHeight() const;
     void SetPixelSize(int width, int height);
 
-    // Writes the blocks into the JPEG file held in memory (its pixels untouched); false on
-    // failure, with the bytes as they were.
+    // Writes the blocks and the comment into the JPEG file held in memory (its pixels
+    // untouched); false on failure, with the bytes as they were.
     bool WriteInto(std::vector<std::uint8_t>& jpeg) const;
 
     // Tag key and interpreted value of every EXIF entry, in file order.

@@ -33,23 +33,10 @@ bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& bytes,
 bool WriteWholeFile(const std::string& path, const std::vector<unsigned char>& bytes,
                     std::string& reason) {
     TAtomicFile file(path);
-    std::FILE* out = file.Ok() ? std::fopen(file.TempPath().c_str(), "wb") : nullptr;
-    if (!out) {
-        reason = std::strerror(errno);
-        return false;
-    }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    const int writeErrno = errno;
-    const bool closed = std::fclose(out) == 0;
-    if (!written || !closed) {
-        reason = std::strerror(written ? errno : writeErrno);
-        return false;
-    }
-    if (!file.Commit()) {
-        reason = std::strerror(errno);
-        return false;
-    }
-    return true;
+    if (file.Write(bytes.data(), bytes.size()) && file.Commit())
+        return true;
+    reason = file.Error() != 0 ? FileErrorText(file.Error()) : "the file could not be written";
+    return false;
 }
 
 } // namespace

@@ -16,15 +16,20 @@ TSaveWriter SaveWriterForPath(const std::string& path) {
     return TSaveWriter::FreeImage;
 }
 
-int SaveImageByExtension(TFImage& image, const std::string& path, int jpegQuality,
-                         int tiffCompression, bool jpegProgressive) {
+bool RefuseSave(const TFImage& image, const std::string& path) {
     TMessage refusal;
     refusal.Kind = TMessageKind::Error;
     refusal.Text = SaveRefusal(image, path, refusal.Detail);
-    if (!refusal.Text.empty()) {
-        ShowMessage(refusal);
+    if (refusal.Text.empty())
+        return false;
+    ShowMessage(refusal);
+    return true;
+}
+
+int SaveImageByExtension(TFImage& image, const std::string& path, int jpegQuality,
+                         int tiffCompression, bool jpegProgressive) {
+    if (RefuseSave(image, path))
         return -1;
-    }
     switch (SaveWriterForPath(path)) {
     case TSaveWriter::Jpeg:
         return image.SaveAsJpeg(path, jpegQuality, jpegProgressive);

@@ -10,6 +10,10 @@ enum class TSaveWriter { Jpeg, Tiff, Fits, FreeImage };
 
 TSaveWriter SaveWriterForPath(const std::string& path);
 
+// When the format of path cannot hold the image: says why in an error box and returns true.
+// The save flow asks this before it asks for JPEG or TIFF options.
+bool RefuseSave(const TFImage& image, const std::string& path);
+
 // Saves with SaveAsJpeg (quality, progressive), SaveAsTiff (compression index), SaveAsFits or
 // SaveToFile.
 int SaveImageByExtension(TFImage& image, const std::string& path, int jpegQuality = 90,

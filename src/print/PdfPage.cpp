@@ -6,7 +6,6 @@
 
 #include <zlib.h>
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -184,18 +183,11 @@ bool WritePdfPage(const std::string& path, const TPdfPrinter& printer, const TPr
     pdf.Finish(1, 6);
 
     TAtomicFile file(path);
-    std::FILE* out = file.Ok() ? std::fopen(file.TempPath().c_str(), "wb") : nullptr;
-    if (!out) {
-        errorText = std::strerror(errno);
-        return false;
-    }
     const auto& bytes = pdf.Bytes();
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    const int savedErrno = errno;
-    const bool closed = std::fclose(out) == 0;
-    if (!written || !closed || !file.Commit()) {
-        errorText = std::strerror(written && closed ? errno : savedErrno);
-        return false;
-    }
-    return true;
+    if (file.Write(bytes.data(), bytes.size()) && file.Commit())
+        return true;
+    errorText = file.FailureText();
+    if (errorText.empty())
+        errorText = path + ": the file could not be written.";
+    return false;
 }
