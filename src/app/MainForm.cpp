@@ -83,6 +83,7 @@ TfrmMain::TfrmMain(TUiDispatcher* dispatcher, QWidget* parent)
     CreateActions();
     CreateMenusAndToolBar();
     ConnectBuiltActions();
+    ConnectInOutActions();
 
     displayMode_ =
         new TfrmDisplayMode([this] { return image_.get(); }, [this] { RepaintView(); }, this);
@@ -271,6 +272,7 @@ void TfrmMain::EnableActions() {
         actions_.value(QStringLiteral("acnImageNext"))->setEnabled(!folderList_.empty());
         actions_.value(QStringLiteral("acnImagePrevious"))->setEnabled(!folderList_.empty());
         SyncUndoAction();
+        UpdatePasteAction();
     } catch (...) {
         // the actions keep what they got
     }
@@ -619,21 +621,24 @@ bool TfrmMain::SaveDialog() {
         this, QStringLiteral("Save"),
         !documentName_.isEmpty() && document.isAbsolute() ? document.absolutePath() : QString(),
         QtFileFilter(SaveFilter(SaveKindCode(*image_))), QStringLiteral("jpg"));
-    return !path.isEmpty() && SaveImageAs(path);
+    return !path.isEmpty() && SaveWithOptions(path);
 }
 
 bool TfrmMain::SaveImageAs(const QString& path) {
     const std::string target = path.toStdString();
     const TSaveWriter writer = SaveWriterForPath(target);
     const bool saved = SaveImageByExtension(*image_, target) == 0;
-    if (saved) {
-        savedSinceChange_ = true;
-        SetModified(false);
-    }
-    // Only the plain writers rename the window; JPEG, TIFF and FITS leave the caption.
-    if (saved && writer == TSaveWriter::FreeImage)
-        SetCaption(path);
+    if (saved)
+        DocumentSaved(path, writer);
     return saved;
+}
+
+void TfrmMain::DocumentSaved(const QString& path, TSaveWriter writer) {
+    savedSinceChange_ = true;
+    SetModified(false);
+    // Only the plain writers rename the window; JPEG, TIFF and FITS leave the caption.
+    if (writer == TSaveWriter::FreeImage)
+        SetCaption(path);
 }
 
 // ---------------------------------------------------------------- undo

@@ -26,6 +26,9 @@ class TStatusPanels;
 class TUiDispatcher;
 class TfrmCustomZoom;
 class TfrmDisplayMode;
+class TfrmJPEGOptions;
+enum class TSaveWriter;
+class TfrmPrint;
 
 // Product title: the application title and the caption prefix.
 extern const char* const ProductTitle;
@@ -150,6 +153,18 @@ private:
     void CreateActions();
     void CreateMenusAndToolBar();
     void ConnectBuiltActions();
+    // Clipboard, scanners, printing, properties and the metadata views (MainFormInOut.cpp).
+    void ConnectInOutActions();
+    void PasteImage();
+    // Paste is enabled exactly while the clipboard holds an image.
+    void UpdatePasteAction();
+    void SelectSource();
+    void AcquireImage();
+    void ShowPrint();
+    // The save flow after its dialog: refusal, then the JPEG or TIFF options where they apply.
+    bool SaveWithOptions(const QString& path);
+    // After a successful save of the document to path by writer.
+    void DocumentSaved(const QString& path, TSaveWriter writer);
     void UpdateMenuVisibility();
     void RebuildRecentMenu();
     // Product title, " - " and suffix (the title alone for an empty suffix).
@@ -196,6 +211,10 @@ private:
     TPaintBox* paintBox_ = nullptr;
     TfrmDisplayMode* displayMode_ = nullptr;
     TfrmCustomZoom* customZoom_ = nullptr;
+    TfrmJPEGOptions* jpegOptions_ = nullptr; // keeps its quality from one save to the next
+    TfrmPrint* print_ = nullptr;             // keeps its scale and centring
+    int sourceIndex_ = -1;                   // the scanner chosen in Select Source
+    std::string sourceName_;
     TProgressPanel progressPanel_{*this};
     std::vector<std::function<void(int, int)>> viewPressHandlers_;
     std::vector<std::function<void()>> documentChangeHandlers_;

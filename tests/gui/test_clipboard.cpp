@@ -2,10 +2,13 @@
 // of other programs paste as RGB24, a bitmap alone pastes through the packed bitmap.
 
 #include "app/Clipboard.h"
+#include "app/MainForm.h"
 #include "core/ClipboardImage.h"
+#include "core/DataContainerUndo.h"
 #include "core/fimage.h"
 #include "support/ImageFixtures.h"
 
+#include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -89,6 +92,40 @@ private slots:
         QCOMPARE(rgb[0], std::uint16_t(255));
         pasted->RgbAt(0, 0, rgb);
         QCOMPARE(rgb[2], std::uint16_t(30));
+    }
+
+    // The window's actions: Paste follows the clipboard, and a paste replaces the document with
+    // the clipboard's image under the name "Paste", without an undo step.
+    void MainWindowCopiesAndPastes() {
+        TfrmMain main;
+        QAction* copy = main.Action("acnEditCopy");
+        QAction* paste = main.Action("acnEditPaste");
+        QAction* clear = main.Action("acnEditClearClipboard");
+        QVERIFY(copy->isVisible() && paste->isVisible() && clear->isVisible());
+        // Every refresh of the actions sets Paste from what the clipboard holds.
+        QGuiApplication::clipboard()->setText("words");
+        main.EnableActions();
+        QVERIFY(!paste->isEnabled());
+        const auto pixels = [](int x, int y) { return std::uint16_t(x * 4000 + y); };
+        QVERIFY(main.AdoptDocument(MakeGrey16(5, 4, pixels), "/tmp/a.fit", false));
+        const auto copied = MakeGrey16(5, 4, pixels);
+        copy->trigger();
+        main.EnableActions();
+        QVERIFY(paste->isEnabled());
+        QVERIFY(
+            main.AdoptDocument(MakeGrey16(2, 2, [](int, int) { return 7; }), "/tmp/b.fit", false));
+        // A snapshot without the unsaved mark, so no question stops the paste.
+        QVERIFY(main.UndoStore().UndoSave(*main.Image()));
+        main.SyncUndoAction();
+        QVERIFY(main.Action("acnEditUndo")->isEnabled());
+        paste->trigger();
+        QVERIFY(SamePixels(*main.Image(), *copied));
+        QCOMPARE(main.DocumentName(), QString("Paste"));
+        QVERIFY(main.windowTitle().endsWith(" - Paste"));
+        QVERIFY(!main.Action("acnEditUndo")->isEnabled());
+        clear->trigger();
+        main.EnableActions();
+        QVERIFY(!paste->isEnabled());
     }
 
     void ClearLeavesNothingToPaste() {
