@@ -1,17 +1,21 @@
 // The sharpening kernels on 4096 x 4096 planes: the box blur at the radii the issue names (each
 // pass alone and both), the convolution pass with a sparse and the one full kernel, the unsharp
-// step, the wavelet split of a grey and of a colour plane and one recombination pass. Process
-// CPU time is reported with wall time: the machines these run on are shared.
+// step, the wavelet split of a grey and of a colour plane (alone, and from a 16-bit image with
+// the layers' allocation, as the dialog's opening does it), one recombination pass and the
+// final one with its progress steps. Process CPU time is reported with wall time: the machines
+// these run on are shared.
 //
 // Peers on the same plane: bench/peer_sharpen.py (OpenCV's blur and filter2D, Siril).
 
 #include "core/Parallel.h"
+#include "core/fimage.h"
 #include "sharpen/BoxBlur.h"
 #include "sharpen/ConvFilter.h"
 #include "sharpen/SharpenDisplay.h"
 #include "sharpen/Unsharp.h"
 #include "sharpen/WaveletLayers.h"
 #include "sharpen/WaveletSplit.h"
+#include "sharpen/WaveletTool.h"
 
 #include <benchmark/benchmark.h>
 
@@ -127,5 +131,43 @@ void BM_WaveletRecombine(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_WaveletRecombine)->Apply(Setup);
+
+// What the dialog waits for on opening: the layers allocated and split from a 16-bit image.
+void BM_WaveletSplitImage(benchmark::State& state) {
+    const bool colour = state.range(0) != 0;
+    TFImage image;
+    if (colour)
+        image.CreateColour(Side, Side, 48, 0, 0);
+    else
+        image.CreateGrey(Side, Side, 16, 0, 0);
+    const std::vector<float> p = Plane(colour ? 3 : 1);
+    for (int y = 0; y < Side; ++y) {
+        auto* row = reinterpret_cast<std::uint16_t*>(image.Row(y));
+        for (int i = 0; i < Side * (colour ? 3 : 1); ++i)
+            row[i] = static_cast<std::uint16_t>(p[std::size_t(y) * Side * (colour ? 3 : 1) + i]);
+    }
+    image.ComputeDataRange();
+    for (auto _ : state) {
+        std::unique_ptr<TWaveletLayers> layers = SplitImage(image);
+        benchmark::DoNotOptimize(layers.get());
+    }
+    state.SetLabel(colour ? "RGB48" : "Grey16");
+}
+BENCHMARK(BM_WaveletSplitImage)->Arg(0)->Arg(1)->Apply(Setup);
+
+// OK's recombination into the result plane, with its progress steps.
+void BM_WaveletRecombineAll(benchmark::State& state) {
+    const std::vector<float> p = Plane();
+    TWaveletLayers layers(Side, Side, false);
+    SplitWavelets(p.data(), layers);
+    TDataContainer out(Side, Side);
+    TWaveletScales scales;
+    scales.S = {5, 3, 1, 1, 2};
+    for (auto _ : state) {
+        RecombineAll(layers, scales, out.Data());
+        benchmark::DoNotOptimize(out.Data());
+    }
+}
+BENCHMARK(BM_WaveletRecombineAll)->Apply(Setup);
 
 } // namespace

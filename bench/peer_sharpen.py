@@ -45,7 +45,7 @@ def ours(build):
         [os.path.join(build, "bench", "bench_sharpen"), "--benchmark_format=json",
          f"--benchmark_repetitions={REPEATS}", "--benchmark_report_aggregates_only=true",
          "--benchmark_filter=BM_BoxBlur/|BM_ConvFilter/[013]/1|BM_WaveletSplit/0|"
-         "BM_WaveletRecombine|BM_UnsharpPreviewPass"],
+         "BM_WaveletSplitImage/0|BM_WaveletRecombine|BM_UnsharpPreviewPass"],
         check=True, capture_output=True, text=True).stdout
     result = {}
     for b in json.loads(out)["benchmarks"]:
@@ -75,7 +75,8 @@ def kernels(build):
         mine = ms[f"BM_ConvFilter/{k}/1"]
         print(f"{'5x5 kernel ' + str(k) + ' / cv2.filter2D':34} {mine:11.1f} {peer:10.1f} "
               f"{mine / peer:6.2f}")
-    for name in ("BM_UnsharpPreviewPass", "BM_WaveletSplit/0", "BM_WaveletRecombine"):
+    for name in ("BM_UnsharpPreviewPass", "BM_WaveletSplit/0", "BM_WaveletSplitImage/0",
+                 "BM_WaveletRecombine", "BM_WaveletRecombineAll"):
         print(f"{name:34} {ms[name]:11.1f}")
 
 
@@ -93,10 +94,12 @@ def write_fits16(path, data):
 
 
 def timed(cmd, cwd=None):
-    """Wall seconds and peak resident MiB of a whole process."""
+    """Wall seconds and peak resident MiB of a whole process. Siril's settings and the planes
+    its wavelet command writes to TMPDIR stay in the run's folder."""
+    env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(cwd, "config"), TMPDIR=cwd)
     start = time.perf_counter()
     done = subprocess.run(["/usr/bin/time", "-f", "%M"] + cmd, cwd=cwd, capture_output=True,
-                          text=True)
+                          text=True, env=env)
     wall = time.perf_counter() - start
     assert done.returncode == 0, done.stderr
     peak = int(done.stderr.strip().splitlines()[-1]) / 1024.0
@@ -137,8 +140,9 @@ def whole_commands(build):
         rows = [
             ("unsharp", [cli, "unsharp", "in.fits", "out.fits", "--radius", "2", "--amount", "3"],
              siril("unsharp 2.0 0.5\nsave out\n")),
-            ("wavelet", [cli, "wavelet", "in.fits", "out.fits", "--scales", "5,3,1,1,1"],
-             siril("wavelet 5 2\nwrecons 5 3 1 1 1\nsave out\n")),
+            # Siril keeps six planes (the last the residual) to our five detail layers and c1.
+            ("wavelet", [cli, "wavelet", "in.fits", "out.fits", "--scales", "2,1.5,1,1,1"],
+             siril("wavelet 6 2\nwrecons 2 1.5 1 1 1 1\nsave out\n")),
         ]
         print(f"{'whole command':14} {'zelvane s':>10} {'Siril s':>8} {'ratio':>6} "
               f"{'zelvane MiB':>12} {'Siril MiB':>10}")

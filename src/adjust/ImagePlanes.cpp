@@ -32,10 +32,17 @@ void EachRow(const TFImage& image, PlaneRow* plane, int channels, RowCopy&& rowC
     });
 }
 
-template <class Sample> void ReadRows(const TFImage& image, float* plane, int channels) {
-    EachRow<Sample, const Sample>(image, plane, channels, [](const Sample* s, float* d, int n) {
-        for (int i = 0; i < n; ++i)
-            d[i] = s[i];
+template <class Sample> void ReadSamples(const Sample* s, float* d, int n) {
+    for (int i = 0; i < n; ++i)
+        d[i] = s[i];
+}
+
+// Every row of the image into plane (channels floats per pixel), on both cores.
+void ReadRows(const TFImage& image, float* plane, int channels) {
+    const int width = image.Width;
+    ParallelFor(image.Height, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y)
+            ReadPlaneRow(image, y, plane + channels * RowStart(width, y));
     });
 }
 
@@ -57,31 +64,44 @@ TAdjustPlanes::TAdjustPlanes(int width, bool grey, int height) : Width(width), H
         Colour = std::make_unique<TDataContainerRGB>(width, height);
 }
 
+void ReadPlaneRow(const TFImage& image, int y, float* out) {
+    const int width = image.Width;
+    switch (image.Kind()) {
+    case TImageKind::RGB24: {
+        // Blue, green, red in the image; red, green, blue in the plane.
+        const std::uint8_t* s = image.Row(y);
+        for (int i = 0; i < 3 * width; i += 3) {
+            out[i] = s[i + 2];
+            out[i + 1] = s[i + 1];
+            out[i + 2] = s[i];
+        }
+        break;
+    }
+    case TImageKind::RGB48:
+        ReadSamples(reinterpret_cast<const std::uint16_t*>(image.Row(y)), out, 3 * width);
+        break;
+    case TImageKind::Grey16:
+        ReadSamples(reinterpret_cast<const std::uint16_t*>(image.Row(y)), out, width);
+        break;
+    case TImageKind::GreyFloat:
+        ReadSamples(reinterpret_cast<const float*>(image.Row(y)), out, width);
+        break;
+    default:
+        break;
+    }
+}
+
 void CopyImageToPlanes(const TFImage& image, TDataContainer* grey, TDataContainerRGB* colour) {
     switch (image.Kind()) {
     case TImageKind::RGB24:
-        // Blue, green, red in the image; red, green, blue in the plane.
-        if (colour)
-            EachRow<std::uint8_t, const std::uint8_t>(image, colour->Data(), 3,
-                                                      [](const std::uint8_t* s, float* d, int n) {
-                                                          for (int i = 0; i < n; i += 3) {
-                                                              d[i] = s[i + 2];
-                                                              d[i + 1] = s[i + 1];
-                                                              d[i + 2] = s[i];
-                                                          }
-                                                      });
-        break;
     case TImageKind::RGB48:
         if (colour)
-            ReadRows<std::uint16_t>(image, colour->Data(), 3);
+            ReadRows(image, colour->Data(), 3);
         break;
     case TImageKind::Grey16:
-        if (grey)
-            ReadRows<std::uint16_t>(image, grey->Data(), 1);
-        break;
     case TImageKind::GreyFloat:
         if (grey)
-            ReadRows<float>(image, grey->Data(), 1);
+            ReadRows(image, grey->Data(), 1);
         break;
     default:
         break;

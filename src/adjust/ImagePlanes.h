@@ -36,6 +36,10 @@ inline float* PlaneRow(TDataContainerRGB& plane, int y) {
     return plane.Data() + 3 * static_cast<std::size_t>(y) * plane.Width();
 }
 
+// Row y of the image as CopyImageToPlanes puts it into its plane: width floats for Grey16 and
+// GreyFloat, 3 x width red, green, blue for RGB24 and RGB48; nothing for other kinds.
+void ReadPlaneRow(const TFImage& image, int y, float* out);
+
 // RGB24 and RGB48 into the colour plane (red, green, blue), Grey16 and GreyFloat into the grey
 // plane; other kinds copy nothing. A null plane is skipped.
 void CopyImageToPlanes(const TFImage& image, TDataContainer* grey, TDataContainerRGB* colour);

@@ -7,6 +7,7 @@
 #include "core/fimage.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -17,26 +18,39 @@ std::size_t RowStart(int width, int y) {
     return static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
 }
 
-// Non-finite samples become the mean of the finite ones (0 when there are none).
-void ReplaceNonFinite(TDataContainer& plane) {
-    float* d = plane.Data();
-    const std::size_t n = RowStart(plane.Width(), plane.Height());
-    double sum = 0;
-    std::size_t finite = 0, bad = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (std::isfinite(d[i])) {
-            sum += d[i];
-            ++finite;
-        } else {
-            ++bad;
+// The stand-in for samples that are NaN or infinite: the mean of the finite ones (0 when there
+// are none), summed in the plane's order.
+struct TFiniteMean {
+    double Sum = 0;
+    std::size_t Finite = 0, Bad = 0;
+    void Add(const float* d, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) {
+            if (std::isfinite(d[i])) {
+                Sum += d[i];
+                ++Finite;
+            } else {
+                ++Bad;
+            }
         }
     }
-    if (bad == 0)
-        return;
-    const float mean = finite ? static_cast<float>(sum / static_cast<double>(finite)) : 0.0f;
+    float Mean() const {
+        return Finite ? static_cast<float>(Sum / static_cast<double>(Finite)) : 0;
+    }
+};
+
+void ReplaceNonFinite(float* d, std::size_t n, float mean) {
     for (std::size_t i = 0; i < n; ++i)
         if (!std::isfinite(d[i]))
             d[i] = mean;
+}
+
+void ReplaceNonFinite(TDataContainer& plane) {
+    float* d = plane.Data();
+    const std::size_t n = RowStart(plane.Width(), plane.Height());
+    TFiniteMean mean;
+    mean.Add(d, n);
+    if (mean.Bad > 0)
+        ReplaceNonFinite(d, n, mean.Mean());
 }
 
 template <class Sample>
@@ -69,6 +83,33 @@ void FillGreyPlane(const TFImage& image, TDataContainer& grey) {
     CopyImageToPlanes(image, &grey, nullptr);
     if (image.Kind() == TImageKind::GreyFloat)
         ReplaceNonFinite(grey);
+}
+
+TSharpenRows::TSharpenRows(const TFImage& image) : image_(image) {
+    if (image.Kind() != TImageKind::GreyFloat)
+        return;
+    std::atomic<bool> bad{false};
+    ParallelFor(image.Height, [&](int y0, int y1) {
+        for (int y = y0; y < y1 && !bad.load(std::memory_order_relaxed); ++y) {
+            const auto* row = reinterpret_cast<const float*>(image.Row(y));
+            if (!std::all_of(row, row + image.Width, [](float v) { return std::isfinite(v); }))
+                bad.store(true);
+        }
+    });
+    if (!bad.load())
+        return;
+    TFiniteMean mean;
+    for (int y = 0; y < image.Height; ++y)
+        mean.Add(reinterpret_cast<const float*>(image.Row(y)),
+                 static_cast<std::size_t>(image.Width));
+    replaceNonFinite_ = true;
+    standIn_ = mean.Mean();
+}
+
+void TSharpenRows::Read(int y, float* out) const {
+    ReadPlaneRow(image_, y, out);
+    if (replaceNonFinite_)
+        ReplaceNonFinite(out, static_cast<std::size_t>(image_.Width), standIn_);
 }
 
 void FillRgbPlane(const TFImage& image, TDataContainerRGB& rgb) {

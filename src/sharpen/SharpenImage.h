@@ -26,6 +26,20 @@ bool CanSharpen(const TFImage& image);
 
 // Grey values of a Grey16 or GreyFloat image.
 void FillGreyPlane(const TFImage& image, TDataContainer& grey);
+// The rows FillGreyPlane and FillRgbPlane would fill a plane with (one float per pixel for grey,
+// red, green, blue for colour), one at a time, for passes that keep only a few rows of their
+// input. A float image is looked through once on construction for samples that are not finite.
+// Read may run on several threads at once.
+class TSharpenRows {
+public:
+    explicit TSharpenRows(const TFImage& image);
+    void Read(int y, float* out) const;
+
+private:
+    const TFImage& image_;
+    bool replaceNonFinite_ = false;
+    float standIn_ = 0;
+};
 // Red, green and blue of an RGB24 or RGB48 image in its own scale.
 void FillRgbPlane(const TFImage& image, TDataContainerRGB& rgb);
 // Y, U and V (RgbToYuv) of an RGB24 or RGB48 image in its own scale.

@@ -119,7 +119,7 @@ ZV_SHARPEN_KERNEL(StoreDetail,
                   (finer, coarser, width, ch, out))
 
 struct TSplitJob {
-    const float* Source;
+    const TSplitSource& Source;
     TWaveletLayers* Layers;
     int Channels;
     std::atomic<int> RowsDone{0};
@@ -132,14 +132,18 @@ template <class OnRow> void SplitRows(TSplitJob& job, int y0, int y1, OnRow onRo
     TWaveletLayers& layers = *job.Layers;
     const int width = layers.Width(), height = layers.Height(), ch = job.Channels;
     const std::size_t rowFloats = std::size_t(width) * ch;
-    // Three rows for each of the levels 1 .. 4, one for level 5.
-    std::vector<float> rows((3 * (Levels - 1) + 1) * rowFloats);
+    // Three rows for each of the levels 0 (the source) .. 4, one for level 5.
+    std::vector<float> rows((3 * Levels + 1) * rowFloats);
     const auto ring = [&](int k, int j) -> float* {
-        return k == Levels ? rows.data() + 3 * (Levels - 1) * rowFloats
-                           : rows.data() + ((k - 1) * 3 + j % 3) * rowFloats;
+        return k == Levels ? rows.data() + 3 * Levels * rowFloats
+                           : rows.data() + (k * 3 + j % 3) * rowFloats;
     };
-    const auto level = [&](int k, int j) -> const float* {
-        return k == 0 ? job.Source + std::size_t(j) * rowFloats : ring(k, j);
+    const auto level = [&](int k, int j) -> const float* { return ring(k, j); };
+    // The source rows are read as level 1 first needs them: row j + 1 before it smooths row j.
+    int lastRead = std::max(0, y0 - Levels) - 1;
+    const auto readUpTo = [&](int j) {
+        for (; lastRead < std::min(height - 1, j); ++lastRead)
+            job.Source(lastRead + 1, ring(0, lastRead + 1));
     };
     // At step t level k computes its row t - (k - 1), once level k - 1 has the row below it.
     for (int t = y0 - (Levels - 1); t < y1 + Levels - 1; ++t) {
@@ -147,6 +151,8 @@ template <class OnRow> void SplitRows(TSplitJob& job, int y0, int y1, OnRow onRo
             const int j = t - (k - 1);
             if (j < std::max(0, y0 - (Levels - k)) || j >= std::min(height, y1 + (Levels - k)))
                 continue;
+            if (k == 1)
+                readUpTo(j + 1);
             const float* finer = level(k - 1, j);
             float* coarser = ring(k, j);
             if (j == 0 || j == height - 1)
@@ -177,6 +183,16 @@ template <class OnRow> void SplitRows(TSplitJob& job, int y0, int y1, OnRow onRo
 } // namespace
 
 bool SplitWavelets(const float* source, TWaveletLayers& layers,
+                   const std::function<bool(int)>& afterFifth) {
+    const std::size_t rowFloats = std::size_t(layers.Width()) * (layers.Colour() ? 3 : 1);
+    return SplitWavelets(
+        [&](int y, float* row) {
+            std::memcpy(row, source + std::size_t(y) * rowFloats, sizeof(float) * rowFloats);
+        },
+        layers, afterFifth);
+}
+
+bool SplitWavelets(const TSplitSource& source, TWaveletLayers& layers,
                    const std::function<bool(int)>& afterFifth) {
     const int width = layers.Width(), height = layers.Height();
     if (width <= 0 || height <= 0)

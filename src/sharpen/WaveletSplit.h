@@ -8,16 +8,23 @@
 //     c1 = image smoothed, w1 = image - c1, c(k) = c(k-1) smoothed, w(k) = c(k-1) - c(k).
 // A colour image is split in red, green and blue and its layers converted to Y, U, V.
 //
-// The levels are computed together, a few rows apart, from rings of three rows per level, so the
-// smooth levels past c1 never take a whole plane; the rows are split over the cores.
+// The levels are computed together, a few rows apart, from rings of three rows per level (the
+// source's too), so neither the source nor the smooth levels past c1 ever take a whole plane;
+// the rows are split over the cores.
 
 #include "sharpen/WaveletLayers.h"
 
 #include <functional>
 
-// Splits source (width x height pixels of the layers' size: one float each for grey layers,
-// interleaved red, green, blue for colour ones; finite values) into layers. afterFifth(count)
-// runs on the calling thread as each fifth of the rows is done (count 1 .. 5) and returns false
-// to stop; false when stopped (the layers are then incomplete).
+// Fills row y of the source, of the layers' width: one float per pixel for grey layers,
+// interleaved red, green, blue for colour ones; finite values. Runs on several threads at once.
+using TSplitSource = std::function<void(int y, float* row)>;
+
+// Splits the source, read a row at a time, into layers. afterFifth(count) runs on the calling
+// thread as each fifth of the rows is done (count 1 .. 5) and returns false to stop; false when
+// stopped (the layers are then incomplete).
+bool SplitWavelets(const TSplitSource& source, TWaveletLayers& layers,
+                   const std::function<bool(int)>& afterFifth = {});
+// The same from a whole plane of the layers' size.
 bool SplitWavelets(const float* source, TWaveletLayers& layers,
                    const std::function<bool(int)>& afterFifth = {});

@@ -24,15 +24,8 @@ std::unique_ptr<TWaveletLayers> SplitImage(const TFImage& image,
                 afterFifth(count);
             return true;
         };
-        if (colour) {
-            TDataContainerRGB rgb(image.Width, image.Height);
-            FillRgbPlane(image, rgb);
-            SplitWavelets(rgb.Data(), *layers, fifth);
-        } else {
-            TDataContainer grey(image.Width, image.Height);
-            FillGreyPlane(image, grey);
-            SplitWavelets(grey.Data(), *layers, fifth);
-        }
+        const TSharpenRows rows(image);
+        SplitWavelets([&](int y, float* row) { rows.Read(y, row); }, *layers, fifth);
         return layers;
     } catch (const std::bad_alloc&) {
         return nullptr;
@@ -89,7 +82,8 @@ TToolResult ApplyWavelet(TFImage& image, const TWaveletScales& scales, const TPr
     if (!layers)
         return TToolResult::Failed(TFailure::OutOfMemory);
     try {
-        TDataContainer out(image.Width, image.Height);
+        // The layers are not used again: the result takes c1's place.
+        TDataContainer& out = layers->C1();
         RecombineAll(*layers, scales, out.Data(), PercentsTo(progress.Span(0.5, 1)));
         WriteWaveletResult(image, *layers, out);
         return TToolResult::Done();

@@ -31,7 +31,7 @@ void WaveletPreviewRow(const TWaveletLayers& layers, const TWaveletScales& scale
 
 // The final recombination into out (width x height floats: grey values or Y), reporting
 // round(count / 10 x 100) at row 0 and at every multiple of height div 10 (at row 0 only for an
-// image lower than ten rows).
+// image lower than ten rows). out may be the layers' own c1, which then holds the result.
 void RecombineAll(const TWaveletLayers& layers, const TWaveletScales& scales, float* out,
                   const TPercentSink& percent = {});
 // out written into the image with its kind's limits (colour: Y with U and V of c1).
