@@ -17,11 +17,11 @@ QPushButton* TAdjustForm::MakeResetButton(QWidget* parent) {
     return btnReset_;
 }
 
-QLayout* TAdjustForm::MakeButtonRow() {
+QLayout* TAdjustForm::MakeButtonRow(bool withReset) {
     chkPreview_ = new QCheckBox("Preview", this);
     chkPreview_->setObjectName("chkPreview");
     chkPreview_->setChecked(true);
-    QPushButton* reset = btnReset_ ? nullptr : MakeResetButton(this);
+    QPushButton* reset = btnReset_ || !withReset ? nullptr : MakeResetButton(this);
     btnOK_ = new QPushButton("OK", this);
     btnOK_->setObjectName("btnOK");
     btnOK_->setDefault(true);
@@ -51,7 +51,15 @@ void TAdjustForm::SetHost(TToolHost* host) {
     if (host && host->Dispatcher()) {
         session_ = CreateSession(*host->Dispatcher(), *host);
         session_->Finished = [this](const TToolResult& result) { Applied(result); };
+        session_->PrepareBusy = [this](bool busy) { PrepareBusy(busy); };
     }
+}
+
+void TAdjustForm::PrepareBusy(bool busy) {
+    if (busy)
+        setCursor(Qt::BusyCursor);
+    else
+        unsetCursor();
 }
 
 TFImage* TAdjustForm::Image() const {

@@ -34,8 +34,9 @@ protected:
 
     // A Reset button placed among the tool's controls; without one the button row gets it.
     QPushButton* MakeResetButton(QWidget* parent);
-    // Preview, [Reset], stretch, OK, Cancel, wired to the handlers below.
-    QLayout* MakeButtonRow();
+    // Preview, [Reset], stretch, OK, Cancel, wired to the handlers below; tools without a Reset
+    // leave it out.
+    QLayout* MakeButtonRow(bool withReset = true);
     // Greyed together with OK and Cancel while an apply runs.
     void DisableWhileBusy(std::initializer_list<QWidget*> widgets);
 
@@ -44,8 +45,10 @@ protected:
     virtual void FormShow();
     // The session opened on the document; false when there is none or memory ran out.
     bool OpenSession();
-    virtual void btnResetClick() = 0;
+    virtual void btnResetClick() {}
     virtual void UpdatePreview() = 0;
+    // The preview computes what it caches (a blur): the busy pointer over the dialog.
+    virtual void PrepareBusy(bool busy);
 
     virtual std::unique_ptr<TAdjustSession> CreateSession(TUiDispatcher& dispatcher,
                                                           TToolHost& host) = 0;
@@ -53,6 +56,7 @@ protected:
     virtual TToolResult Apply() = 0;
 
     QPushButton* ResetButton() const { return btnReset_; }
+    QCheckBox* PreviewBox() const { return chkPreview_; }
     // The document of this showing (null without a host).
     TFImage* Image() const;
     TToolHost* Host() const { return host_; }

@@ -24,18 +24,24 @@ bool TAdjustSession::Open(TFImage& image) {
     previewEvent_->Reset();
     busy_ = false;
     info_ = TAdjustImageInfo::Of(image);
+    previewOn_ = true;
     try {
         preview_ = CreatePreviewThread(info_);
+        preview_->Fill(image);
     } catch (...) {
+        preview_.reset();
         doneEvent_.reset();
         previewEvent_.reset();
         return false;
     }
     image_ = &image;
     preview_->RepaintCallback = [this] { host_.RepaintView(); };
+    preview_->PrepareCallback = [this](bool busy) {
+        if (PrepareBusy)
+            PrepareBusy(busy);
+    };
     preview_->Connect(*this, protocol_.PreviewPassDone, protocol_.PreviewEnded, *previewEvent_,
-                      image.DisplayBitmap);
-    CopyImageToPlanes(image, preview_->Planes());
+                      image.DisplayBitmap, protocol_.Policy);
     preview_->Resume();
     return true;
 }
@@ -43,8 +49,25 @@ bool TAdjustSession::Open(TFImage& image) {
 void TAdjustSession::StartPreviewPass() {
     if (!preview_ || !previewEvent_)
         return;
+    previewOn_ = true;
     preview_->RequestRestart();
-    previewEvent_->Set();
+    if (protocol_.Policy.Trigger == TPreviewTrigger::Pulse)
+        previewEvent_->Pulse();
+    else
+        previewEvent_->Set();
+}
+
+void TAdjustSession::PreviewOff() {
+    previewOn_ = false;
+    if (protocol_.Policy.PassEnd == TPassEnd::RestoreWhenUnchecked && preview_ &&
+        !preview_->InPass())
+        ShowImage();
+}
+
+void TAdjustSession::ShowImage() {
+    image_->RefreshDisplay();
+    host_.ResizeView();
+    host_.RepaintView();
 }
 
 TToolResult TAdjustSession::StartWorker(TThreadPtr<TAdjustWorkerThreadBase> worker) {
@@ -52,7 +75,7 @@ TToolResult TAdjustSession::StartWorker(TThreadPtr<TAdjustWorkerThreadBase> work
         return TToolResult::Failed(TFailure::Internal, "an apply is running already");
     worker->Connect(*this, protocol_.WorkComputed, protocol_.WorkFinished, *doneEvent_);
     worker->ReportTo(&host_.ProgressPanel());
-    CopyImageToPlanes(*image_, worker->Planes());
+    worker->Fill(*image_);
     worker->Resume(); // may throw when no thread can be had; nothing has changed then
     worker_ = std::move(worker);
     host_.UndoSave();
@@ -65,17 +88,20 @@ void TAdjustSession::HandleMessage(int message, std::uint64_t threadId) {
         // A pass of an ended preview (after closing) finds no event here and is dropped.
         if (!previewEvent_ || !preview_ || preview_->ThreadId() != threadId)
             return;
-        // A change that came after the pass ended keeps the event set, so it is rendered too.
-        if (!preview_->RestartRequested())
+        if (protocol_.Policy.PassEnd == TPassEnd::RestoreWhenUnchecked) {
+            if (!previewOn_ && !preview_->RestartRequested())
+                ShowImage();
+        } else if (!preview_->RestartRequested()) {
+            // A change that came after the pass ended keeps the event set, so it is rendered too.
             previewEvent_->Reset();
+        }
     } else if (message == protocol_.WorkComputed) {
         if (!worker_ || worker_->ThreadId() != threadId || !busy_)
             return;
         busy_ = false;
-        // A skipped mapping leaves the image exactly as it was: no trip through the clamps; a
-        // failed one leaves it too.
-        if (!worker_->Skipped() && worker_->Result().Ok())
-            CopyPlanesToImage(*image_, worker_->Planes());
+        // A failed routine leaves the image as it was.
+        if (worker_->Result().Ok())
+            worker_->WriteBack(*image_);
         doneEvent_->Set();
     } else if (message == protocol_.WorkFinished) {
         if (!worker_ || worker_->ThreadId() != threadId)
@@ -97,13 +123,14 @@ void TAdjustSession::Close(bool accepted) {
     ReleaseThreads();
     busy_ = false;
     TFImage& image = *image_;
-    if (accepted) {
+    const bool modeAlways = protocol_.Policy.Close == TCloseRefresh::DisplayModeAlways;
+    if (accepted && !modeAlways) {
         image.ComputeDataRange();
         host_.ResetDisplayMode();
     }
-    image.RefreshDisplay();
-    host_.ResizeView();
-    host_.RepaintView();
+    ShowImage();
+    if (modeAlways)
+        host_.RefreshDisplayMode();
     doneEvent_.reset();
     previewEvent_.reset();
     image_ = nullptr;

@@ -25,7 +25,8 @@
 
 class TFImage;
 
-// Event names and message numbers of one tool (WM_USER-based numbers, private to the dialog).
+// Event names and message numbers of one tool (WM_USER-based numbers, private to the dialog),
+// and where it departs from the common protocol.
 struct TAdjustProtocol {
     const char* DoneEvent;
     const char* PreviewEvent;
@@ -33,6 +34,7 @@ struct TAdjustProtocol {
     int PreviewEnded;
     int WorkComputed;
     int WorkFinished;
+    TAdjustPolicy Policy{};
 };
 
 class TAdjustSession : public TMessageTarget {
@@ -43,6 +45,8 @@ public:
     // Run on WorkFinished with the worker's result: done (the image holds it), or why nothing
     // was written back.
     std::function<void(const TToolResult&)> Finished;
+    // Run when the preview starts (true) and ends (false) cached work such as a blur.
+    std::function<void(bool)> PrepareBusy;
 
     // Events, preview thread and its plane; false (nothing left open) when memory ran out.
     bool Open(TFImage& image);
@@ -63,8 +67,11 @@ public:
 protected:
     virtual TThreadPtr<TAdjustPreviewThreadBase>
     CreatePreviewThread(const TAdjustImageInfo& info) = 0;
-    // Sets the restart flag and the preview event.
+    // Sets the restart flag and wakes the preview thread as the policy says.
     void StartPreviewPass();
+    // Preview unchecked: under a policy that restores the image, shows it again unless a pass
+    // is running (its end does it then).
+    void PreviewOff();
     // Apply after the parameters are in the worker: planes, undo snapshot, Busy, resume.
     TToolResult StartWorker(TThreadPtr<TAdjustWorkerThreadBase> worker);
     TUiDispatcher& Dispatcher() const { return dispatcher_; }
@@ -72,6 +79,7 @@ protected:
 
 private:
     void ReleaseThreads();
+    void ShowImage();
 
     TAdjustProtocol protocol_;
     TUiDispatcher& dispatcher_;
@@ -79,6 +87,7 @@ private:
     TFImage* image_ = nullptr;
     TAdjustImageInfo info_;
     bool busy_ = false;
+    bool previewOn_ = true;
     // The events outlive the threads that wait on them (members go in reverse order).
     std::unique_ptr<TNamedEvent> doneEvent_;
     std::unique_ptr<TNamedEvent> previewEvent_;
@@ -97,7 +106,11 @@ public:
     // Nothing while Preview is unchecked; otherwise the thread renders these parameters.
     void UpdatePreview(const TParams& params, bool previewChecked) {
         auto* preview = static_cast<TPreview*>(PreviewThread());
-        if (!previewChecked || !preview)
+        if (!previewChecked) {
+            PreviewOff();
+            return;
+        }
+        if (!preview)
             return;
         preview->SetParameters(params);
         StartPreviewPass();
@@ -110,6 +123,9 @@ public:
         try {
             auto worker = MakeThread<TWorker>(Info(), Dispatcher());
             worker->Params = params;
+            // A worker may read what the preview has computed already (shared, read-only data).
+            if constexpr (requires { worker->ShareFrom(*static_cast<TPreview*>(PreviewThread())); })
+                worker->ShareFrom(*static_cast<TPreview*>(PreviewThread()));
             return StartWorker(std::move(worker));
         } catch (...) {
             return TToolResult::FromException(std::current_exception());

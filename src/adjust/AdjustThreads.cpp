@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <vector>
 
 namespace {
 
@@ -60,7 +61,7 @@ int ApplyPassToPlanes(const TAdjustPass& pass, TAdjustPlanes& planes,
 
 TAdjustPreviewThreadBase::TAdjustPreviewThreadBase(TThreadKey key, const TAdjustImageInfo& info,
                                                    TUiDispatcher& dispatcher)
-    : TEngineThread(key, &dispatcher), info_(info), planes_(info.Width, info.Grey, info.Height) {}
+    : TEngineThread(key, &dispatcher), info_(info) {}
 
 void TAdjustPreviewThreadBase::WakeForStop() {
     if (previewEvent_)
@@ -69,20 +70,26 @@ void TAdjustPreviewThreadBase::WakeForStop() {
 
 void TAdjustPreviewThreadBase::Connect(TMessageTarget& dialog, int passDoneMessage,
                                        int endedMessage, TNamedEvent& previewEvent,
-                                       TDisplayBitmap& display) {
+                                       TDisplayBitmap& display, const TAdjustPolicy& policy) {
     dialog_ = &dialog;
     passDoneMessage_ = passDoneMessage;
     endedMessage_ = endedMessage;
     previewEvent_ = &previewEvent;
     display_ = &display;
+    policy_ = policy;
+    policy_.RepaintRows = std::max(1, policy_.RepaintRows);
 }
 
 void TAdjustPreviewThreadBase::Execute() {
     while (!Terminated()) {
-        previewEvent_->Wait();
+        // A pulse that came while a pass was ending left only the restart flag behind.
+        if (!restart_.load())
+            previewEvent_->Wait();
         if (Terminated())
             break;
+        inPass_.store(true);
         RunPass();
+        inPass_.store(false);
         Dispatcher()->Post(*dialog_, passDoneMessage_, ThreadId());
         Repaint();
     }
@@ -94,11 +101,18 @@ void TAdjustPreviewThreadBase::Repaint() {
         Synchronize(RepaintCallback);
 }
 
-bool TAdjustPreviewThreadBase::RenderBlock(const TAdjustPass& pass, int first, int end) {
+void TAdjustPreviewThreadBase::Busy(bool busy) {
+    if (PrepareCallback)
+        Synchronize([this, busy] { PrepareCallback(busy); });
+}
+
+bool TAdjustPreviewThreadBase::RenderBlock(int first, int end) {
     std::atomic<bool> interrupted{false};
-    ForRows(pass.RowsIndependent(), first, end, [&](int a, int b) {
+    const std::size_t scratchFloats = ScratchFloats();
+    ForRows(RowsIndependent(), first, end, [&](int a, int b) {
+        std::vector<float> scratch(scratchFloats);
         for (int y = a; y < b; ++y) {
-            pass.PreviewRow(planes_, y, display_->Row(y));
+            PreviewRow(y, scratch.data(), display_->Row(y));
             if (restart_.load(std::memory_order_relaxed) || Terminated() || interrupted.load()) {
                 interrupted.store(true);
                 return;
@@ -114,22 +128,23 @@ void TAdjustPreviewThreadBase::RunPass() {
         return;
     try {
         restart_.store(false);
-        std::unique_ptr<TAdjustPass> pass = BuildPass();
+        const int rows = std::max(0, info_.Height - policy_.PreviewRowsLeftOut);
+        const int interval = policy_.RepaintRows;
+        bool drawing = BeginPass();
         int row = 0;
-        while (pass && row < info_.Height) {
-            const int end = std::min(info_.Height, (row / RepaintRows + 1) * RepaintRows);
-            RenderBlock(*pass, row, end);
+        while (drawing && row < rows && !Terminated()) {
+            const int end = std::min(rows, (row / interval + 1) * interval);
+            RenderBlock(row, end);
             if (restart_.exchange(false)) {
-                pass = BuildPass();
+                drawing = BeginPass();
                 row = 0;
-                Repaint();
+                if (policy_.RepaintOnRestart)
+                    Repaint();
                 continue;
             }
             row = end;
-            if (row % RepaintRows == 0)
+            if (row % interval == 0)
                 Repaint();
-            if (Terminated())
-                break;
         }
         passes_.fetch_add(1);
     } catch (...) {
@@ -141,7 +156,7 @@ void TAdjustPreviewThreadBase::RunPass() {
 
 TAdjustWorkerThreadBase::TAdjustWorkerThreadBase(TThreadKey key, const TAdjustImageInfo& info,
                                                  TUiDispatcher& dispatcher)
-    : TEngineThread(key, &dispatcher), info_(info), planes_(info.Width, info.Grey, info.Height) {}
+    : TEngineThread(key, &dispatcher), info_(info) {}
 
 void TAdjustWorkerThreadBase::WakeForStop() {
     if (doneEvent_)
@@ -156,43 +171,57 @@ void TAdjustWorkerThreadBase::Connect(TMessageTarget& dialog, int computedMessag
     doneEvent_ = &doneEvent;
 }
 
-int TAdjustWorkerThreadBase::ProgressAfter(int rowsDone) const {
-    return static_cast<int>(RoundEven(static_cast<double>(rowsDone) / info_.Height * 100.0));
-}
-
-int RowIndexProgress(int rowsDone, int height) {
-    return static_cast<int>(RoundEven(static_cast<double>(rowsDone - 1) / height * 100.0));
-}
-
 void TAdjustWorkerThreadBase::Execute() {
-    const TProgress progress = UiProgress(sink_);
     try {
-        std::unique_ptr<TAdjustPass> pass = BuildPass();
-        if (!pass || pass->Identity()) {
-            skipped_.store(true);
-        } else {
-            int shown = -1;
-            const int mapped = ApplyPassToPlanes(*pass, planes_, [&](int rowsDone) {
-                const int percent = ProgressAfter(rowsDone);
-                progress_.store(percent);
-                const int tenth = percent - percent % 10;
-                if (tenth > shown) {
-                    shown = tenth;
-                    progress.Report(percent / 100.0, PercentText(tenth));
-                }
-                return !progress.Cancelled();
-            });
-            if (mapped < planes_.Height)
-                result_ = TToolResult::Cancelled();
-        }
+        result_ = Run(UiProgress(sink_));
     } catch (...) {
-        // A mapping that stopped half way is no result: the dialog keeps the image as it was
+        // A routine that stopped half way is no result: the dialog keeps the image as it was
         // and says why.
         result_ = TToolResult::FromException(std::current_exception());
     }
     Dispatcher()->Post(*dialog_, computedMessage_, ThreadId());
     doneEvent_->Wait();
     Dispatcher()->Post(*dialog_, finishedMessage_, ThreadId());
+}
+
+// ---- the per-pixel tools' worker ----
+
+TAdjustPlaneWorker::TAdjustPlaneWorker(TThreadKey key, const TAdjustImageInfo& info,
+                                       TUiDispatcher& dispatcher)
+    : TAdjustWorkerThreadBase(key, info, dispatcher), planes_(info.Width, info.Grey, info.Height) {}
+
+int TAdjustPlaneWorker::ProgressAfter(int rowsDone) const {
+    return static_cast<int>(RoundEven(static_cast<double>(rowsDone) / Info().Height * 100.0));
+}
+
+int RowIndexProgress(int rowsDone, int height) {
+    return static_cast<int>(RoundEven(static_cast<double>(rowsDone - 1) / height * 100.0));
+}
+
+TToolResult TAdjustPlaneWorker::Run(const TProgress& progress) {
+    std::unique_ptr<TAdjustPass> pass = BuildPass();
+    if (!pass || pass->Identity()) {
+        skipped_.store(true);
+        return TToolResult::Done();
+    }
+    int shown = -1;
+    const int mapped = ApplyPassToPlanes(*pass, planes_, [&](int rowsDone) {
+        const int percent = ProgressAfter(rowsDone);
+        progress_.store(percent);
+        const int tenth = percent - percent % 10;
+        if (tenth > shown) {
+            shown = tenth;
+            progress.Report(percent / 100.0, PercentText(tenth));
+        }
+        return !progress.Cancelled();
+    });
+    return mapped < planes_.Height ? TToolResult::Cancelled() : TToolResult::Done();
+}
+
+void TAdjustPlaneWorker::WriteBack(TFImage& image) {
+    // A skipped mapping leaves the image exactly as it was: no trip through the clamps.
+    if (!skipped_.load())
+        CopyPlanesToImage(image, planes_);
 }
 
 // ---- the whole apply on the calling thread ----

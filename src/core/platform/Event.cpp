@@ -10,6 +10,16 @@ void TNamedEvent::Set() {
     {
         std::lock_guard lock(mutex_);
         set_ = true;
+        ++releases_;
+    }
+    changed_.notify_all();
+}
+
+void TNamedEvent::Pulse() {
+    {
+        std::lock_guard lock(mutex_);
+        set_ = false;
+        ++releases_;
     }
     changed_.notify_all();
 }
@@ -26,11 +36,13 @@ bool TNamedEvent::IsSet() const {
 
 void TNamedEvent::Wait() const {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return set_; });
+    const unsigned long start = releases_;
+    changed_.wait(lock, [&] { return set_ || releases_ != start; });
 }
 
 bool TNamedEvent::WaitFor(unsigned milliseconds) const {
     std::unique_lock lock(mutex_);
+    const unsigned long start = releases_;
     return changed_.wait_for(lock, std::chrono::milliseconds(milliseconds),
-                             [this] { return set_; });
+                             [&] { return set_ || releases_ != start; });
 }
