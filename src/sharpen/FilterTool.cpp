@@ -37,38 +37,49 @@ void TFilterSource::PreviewRow(const float (&weights)[ConvTaps], int y, int x0, 
         GreyStretchRow(scratch + from, width_ - x0, low, high, display + 3 * from);
 }
 
+TFilterPlanes::TFilterPlanes(const TFImage& image) : Source(image) {}
+
+TToolResult RunFilter(TFilterPlanes& planes, int kernel, const TProgress& progress) {
+    if (kernel < 0 || kernel >= ConvKernelCount)
+        return TToolResult::Failed(TFailure::Internal,
+                                   "there is no kernel " + std::to_string(kernel));
+    const TConvPlane source = planes.Source.Plane();
+    float* out;
+    if (planes.Source.Colour()) {
+        planes.Rgb = std::make_unique<TDataContainerRGB>(source.Width, source.Height);
+        out = planes.Rgb->Data();
+    } else {
+        planes.Grey = std::make_unique<TDataContainer>(source.Width, source.Height);
+        out = planes.Grey->Data();
+    }
+    const TPercentSink percent = PercentsTo(progress);
+    int next = 10;
+    ConvolvePlane(source, ConvKernel(kernel).Weights, out, [&](int rowsDone) {
+        const int p = static_cast<int>(RoundEven((rowsDone - 1) * 100.0 / source.Height));
+        for (; next <= p; next += 10)
+            percent(next);
+        return true;
+    });
+    return TToolResult::Done();
+}
+
+void WriteFilterResult(TFilterPlanes& planes, TFImage& image) {
+    if (planes.Rgb)
+        WriteRgbResult(image, *planes.Rgb);
+    else if (planes.Grey)
+        WriteGreyResult(image, *planes.Grey);
+}
+
 TToolResult ApplyFilter(TFImage& image, int kernel, const TProgress& progress) {
     TToolResult result = SharpenableResult(image);
     if (!result.Ok())
         return result;
-    if (kernel < 0 || kernel >= ConvKernelCount)
-        return TToolResult::Failed(TFailure::Internal,
-                                   "there is no kernel " + std::to_string(kernel));
-    const TPercentSink percent = PercentsTo(progress);
     try {
-        const TFilterSource source(image);
-        std::unique_ptr<TDataContainer> grey;
-        std::unique_ptr<TDataContainerRGB> rgb;
-        float* out;
-        if (source.Colour()) {
-            rgb = std::make_unique<TDataContainerRGB>(image.Width, image.Height);
-            out = rgb->Data();
-        } else {
-            grey = std::make_unique<TDataContainer>(image.Width, image.Height);
-            out = grey->Data();
-        }
-        int next = 10;
-        ConvolvePlane(source.Plane(), ConvKernel(kernel).Weights, out, [&](int rowsDone) {
-            const int p = static_cast<int>(RoundEven((rowsDone - 1) * 100.0 / image.Height));
-            for (; next <= p; next += 10)
-                percent(next);
-            return true;
-        });
-        if (rgb)
-            WriteRgbResult(image, *rgb);
-        else
-            WriteGreyResult(image, *grey);
-        return TToolResult::Done();
+        TFilterPlanes planes(image);
+        result = RunFilter(planes, kernel, progress);
+        if (result.Ok())
+            WriteFilterResult(planes, image);
+        return result;
     } catch (...) {
         return TToolResult::FromException(std::current_exception());
     }

@@ -36,8 +36,19 @@ private:
 
 extern const TToolInfo ConvolutionFilterToolInfo;
 
-// The dialog's OK on an image with kernel 0 .. 11: every pixel filtered, progress after each
-// row as round(row index / height x 100) at each multiple of ten, then the write-back with the
-// kind's limits. A kind the tool does not take, or no memory for the planes, leaves the image
-// unchanged.
+// The image as read, and the filtered result once RunFilter has made it.
+struct TFilterPlanes {
+    explicit TFilterPlanes(const TFImage& image);
+    TFilterSource Source;
+    std::unique_ptr<TDataContainer> Grey;
+    std::unique_ptr<TDataContainerRGB> Rgb;
+};
+// Every pixel filtered with kernel 0 .. 11 into the result, progress after each row as
+// round(row index / height x 100) at each multiple of ten.
+TToolResult RunFilter(TFilterPlanes& planes, int kernel, const TProgress& progress = {});
+// The result into the image with the kind's limits (nothing before RunFilter).
+void WriteFilterResult(TFilterPlanes& planes, TFImage& image);
+
+// The dialog's OK on an image with kernel 0 .. 11: RunFilter, then WriteFilterResult. A kind the
+// tool does not take, or no memory for the planes, leaves the image unchanged.
 TToolResult ApplyFilter(TFImage& image, int kernel, const TProgress& progress = {});

@@ -136,18 +136,21 @@ TColourShow UnsharpColourShow(const TFImage& image) {
     return image.Kind() == TImageKind::RGB48 ? TColourShow::Rgb48Divide : TColourShow::Rgb24;
 }
 
+TToolResult RunUnsharp(TUnsharpPlanes& planes, const TUnsharpParams& params,
+                       const TProgress& progress) {
+    const TPercentSink percent = PercentsTo(progress);
+    planes.Blur(UnsharpRadius(params.Blur), {}, [&](int pass) { percent(pass * 25); });
+    planes.SharpenAll(std::clamp(params.Amount, 0.0f, UnsharpAmountMax), percent);
+    return TToolResult::Done();
+}
+
 TToolResult ApplyUnsharp(TFImage& image, const TUnsharpParams& params, const TProgress& progress) {
     TToolResult result = SharpenableResult(image);
     if (!result.Ok())
         return result;
-    const TPercentSink percent = PercentsTo(progress);
     try {
         TUnsharpPlanes planes(image);
-        planes.Blur(UnsharpRadius(params.Blur), {}, [&](int pass) {
-            if (percent)
-                percent(pass * 25);
-        });
-        planes.SharpenAll(std::clamp(params.Amount, 0.0f, UnsharpAmountMax), percent);
+        RunUnsharp(planes, params, progress);
         planes.WriteBack(image);
         return TToolResult::Done();
     } catch (...) {

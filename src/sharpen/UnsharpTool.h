@@ -69,6 +69,10 @@ private:
 // How the preview shows a colour value of this image: RGB48 divided by 255.
 TColourShow UnsharpColourShow(const TFImage& image);
 
+// Blur (25%, 50%) and sharpen (60% .. 100%) the planes as OK does, ready for WriteBack.
+TToolResult RunUnsharp(TUnsharpPlanes& planes, const TUnsharpParams& params,
+                       const TProgress& progress = {});
+
 // The dialog's OK on an image: blur (25%, 50%), sharpen (60% .. 100%), write back. A kind the
 // tool does not take, or no memory for the planes, leaves the image unchanged.
 TToolResult ApplyUnsharp(TFImage& image, const TUnsharpParams& params,
