@@ -14,7 +14,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -38,14 +40,30 @@ std::vector<std::string> ResolutionValues(const TScanChoice& choice) {
     return values;
 }
 
+// The value shown first: the device's own, unless a range's current value lies outside the range
+// (SANE's test device starts at a fraction of a dpi), which would scan a single pixel; then the
+// offered value nearest to it.
+std::string ShownValue(const TScanChoice& choice, const std::vector<std::string>& values) {
+    const double current = std::strtod(choice.Current.c_str(), nullptr);
+    if (!choice.IsRange || values.empty() || (current >= choice.Min && current <= choice.Max))
+        return choice.Current;
+    const auto distance = [current](const std::string& value) {
+        return std::fabs(std::strtod(value.c_str(), nullptr) - current);
+    };
+    return *std::min_element(
+        values.begin(), values.end(),
+        [&](const std::string& a, const std::string& b) { return distance(a) < distance(b); });
+}
+
 void Fill(QComboBox* combo, const TScanChoice& choice, const std::vector<std::string>& values) {
     const QSignalBlocker block(combo);
     combo->clear();
     for (const std::string& value : values)
         combo->addItem(QString::fromStdString(value));
-    int current = combo->findText(QString::fromStdString(choice.Current));
+    const std::string shown = ShownValue(choice, values);
+    int current = combo->findText(QString::fromStdString(shown));
     if (current < 0) {
-        combo->addItem(QString::fromStdString(choice.Current));
+        combo->addItem(QString::fromStdString(shown));
         current = combo->count() - 1;
     }
     combo->setCurrentIndex(current);

@@ -83,7 +83,9 @@ void TfrmMetadata::Prepare(TFImage& image, const QString& documentName) {
         };
         rows(false);
         new QTreeWidgetItem(lvwExif_);
-        new QTreeWidgetItem(lvwExif_, {QStringLiteral("--- Maker Specific Data ---")});
+        // Across both columns: the tag column is too narrow for it.
+        (new QTreeWidgetItem(lvwExif_, {QStringLiteral("--- Maker Specific Data ---")}))
+            ->setFirstColumnSpanned(true);
         new QTreeWidgetItem(lvwExif_);
         rows(true);
     }

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -158,7 +159,9 @@ TfrmPrint::TfrmPrint(QWidget* parent)
     buttons->addButton(btnClose_, QDialogButtonBox::RejectRole);
 
     auto* layout = new QVBoxLayout(this);
-    layout->setMenuBar(toolBar_);
+    // In the layout rather than as its menu bar, so that the window is wide enough for every
+    // button instead of hiding the last ones behind an overflow arrow.
+    layout->addWidget(toolBar_);
     layout->addWidget(grpPreview_);
     layout->addWidget(scaling);
     layout->addWidget(buttons);
@@ -330,10 +333,14 @@ bool TfrmPrint::PrintImage() {
     QString target = chosen;
     if (printer_->outputFormat() == QPrinter::PdfFormat) {
         if (target.isEmpty()) {
-            const QString base = QFileInfo(documentName_).completeBaseName();
+            // Beside the document when it came from a file.
+            const QFileInfo document(documentName_);
+            const QString base = document.completeBaseName();
+            const QString name =
+                (base.isEmpty() ? QStringLiteral("image") : base) + QStringLiteral(".pdf");
             target = QFileDialog::getSaveFileName(
                 this, QStringLiteral("Print to File"),
-                (base.isEmpty() ? QStringLiteral("image") : base) + QStringLiteral(".pdf"),
+                document.isAbsolute() ? document.dir().filePath(name) : name,
                 QStringLiteral("PDF files (*.pdf)"));
             if (target.isEmpty())
                 return finish(false);
@@ -349,6 +356,8 @@ bool TfrmPrint::PrintImage() {
         QPainter painter;
         ok = painter.begin(printer_.get());
         if (ok) {
+            // Otherwise a PDF holds the picture JPEG-compressed, with its artefacts.
+            painter.setRenderHint(QPainter::LosslessImageRendering);
             painter.drawImage(ToQRect(dest), source_);
             ok = painter.end();
         }

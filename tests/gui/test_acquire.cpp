@@ -86,7 +86,8 @@ private slots:
         Write(config_.filePath("dll.conf"), "test\n");
         QByteArray conf = "number_of_devices 2\n"
                           "test-picture \"Color pattern\"\n"
-                          "resolution 50.0\n"
+                          // No resolution: the device then starts at a fraction of a dpi,
+                          // outside its own range, and the form offers 50 instead.
                           // Small pieces with a pause each: a large scan lasts long enough
                           // to be cancelled.
                           "read-limit true\nread-limit-size 4096\n"
@@ -130,6 +131,7 @@ private slots:
             delivered_.clear();
             TfrmAcquire form;
             Open(form, c.Mode, c.Depth);
+            QCOMPARE(Find<QComboBox>(form, "cmbResolution")->currentText(), QString("50"));
             QCOMPARE(ScanAndWait(form), int(TScanEnd::Done));
             QVERIFY2(delivered_.size() == 1, qPrintable(what));
             const TFImage& image = *delivered_.front();

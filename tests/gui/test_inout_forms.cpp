@@ -197,6 +197,7 @@ private slots:
             rows << list->topLevelItem(i)->text(0) + "=" + list->topLevelItem(i)->text(1);
         const int heading = rows.indexOf("--- Maker Specific Data ---=");
         QVERIFY2(heading > 1, qPrintable(rows.join(" | ")));
+        QVERIFY(list->topLevelItem(heading)->isFirstColumnSpanned());
         QCOMPARE(rows[heading - 1], QString("="));
         QCOMPARE(rows[heading + 1], QString("="));
         QVERIFY(rows.indexOf("Manufacturer=Canon") < heading);

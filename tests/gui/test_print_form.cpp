@@ -33,6 +33,14 @@ std::unique_ptr<TFImage> Red(int width, int height) {
     });
 }
 
+// Red with some texture in green and blue, which a PDF writer would rather compress as JPEG.
+std::unique_ptr<TFImage> TexturedRed(int width, int height) {
+    return MakeRgb24(width, height, [](int x, int y) {
+        return std::array<std::uint8_t, 3>{255, std::uint8_t((x * 7 + y * 13) % 50),
+                                           std::uint8_t((x * y) % 50)};
+    });
+}
+
 QString Output(const QString& program, const QStringList& arguments) {
     QProcess process;
     process.start(program, arguments);
@@ -100,6 +108,9 @@ private slots:
         TfrmPrint form;
         form.Prepare(*image, "/tmp/red.png");
         form.show();
+        // Every tool button shows; none hides behind the overflow arrow.
+        auto* toolBar = Find<QWidget>(form, "tlbPrint");
+        QVERIFY(toolBar->width() >= toolBar->sizeHint().width());
         Find<QAction>(form, "tbnMoveRight")->trigger();
         Find<QAction>(form, "tbnMoveDown")->trigger();
         Find<QAction>(form, "tbnMoveDown")->trigger();
@@ -134,7 +145,7 @@ private slots:
 
     void PrintsAPdfWhereTheCliDoes() {
         TTempDir dir;
-        auto image = Red(100, 60);
+        auto image = TexturedRed(100, 60);
         const QString input = QString::fromStdString(dir.Path("red.bmp"));
         QVERIFY(image->SaveToFile(input.toStdString()) == 0);
         TfrmPrint form;
@@ -147,7 +158,9 @@ private slots:
         QVERIFY(QFile::exists(pdf));
         QCOMPARE(form.Printer().outputFileName(), pdf);
         const QString list = Output("pdfimages", {"-list", pdf});
-        QVERIFY2(list.contains(QRegularExpression(" 100 +60 +rgb .* 300 +300 ")), qPrintable(list));
+        // Every pixel as it was: no lossy encoding.
+        QVERIFY2(list.contains(QRegularExpression(" 100 +60 +rgb +3 +8 +image .* 300 +300 ")),
+                 qPrintable(list));
         QVERIFY(Output("pdfinfo", {pdf}).contains("Zelvane Image 3.0 - " + input));
 
         const QString cli = QString::fromStdString(dir.Path("cli.pdf"));
