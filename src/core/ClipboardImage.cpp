@@ -1,5 +1,6 @@
 #include "core/ClipboardImage.h"
 
+#include "core/ByteAccess.h"
 #include "core/fimage.h"
 
 #include <cmath>
@@ -16,18 +17,6 @@ constexpr std::size_t InfoHeaderSize = 40;
 constexpr std::size_t FileHeaderSize = 14;
 constexpr std::uint32_t BiBitfields = 3;
 
-std::uint32_t U32(const std::uint8_t* p) {
-    std::uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-
-std::int32_t I32(const std::uint8_t* p) {
-    std::int32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-
 void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     const auto* p = reinterpret_cast<const std::uint8_t*>(&v);
     out.insert(out.end(), p, p + 4);
@@ -39,18 +28,12 @@ void PutFloat(std::vector<std::uint8_t>& out, float v) {
     PutU32(out, bits);
 }
 
-float FloatAt(const std::uint8_t* p) {
-    float v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-
 // Colour-table and mask bytes between a packed bitmap's info header and its rows.
 std::size_t TableBytes(const std::uint8_t* dib) {
-    const std::uint32_t headerSize = U32(dib);
+    const std::uint32_t headerSize = U32At(dib);
     const unsigned bitCount = dib[14] | (dib[15] << 8);
-    const std::uint32_t compression = U32(dib + 16);
-    const std::uint32_t clrUsed = U32(dib + 32);
+    const std::uint32_t compression = U32At(dib + 16);
+    const std::uint32_t clrUsed = U32At(dib + 32);
     std::size_t bytes = 0;
     if (bitCount < 16)
         bytes = 4 * static_cast<std::size_t>(
@@ -113,9 +96,9 @@ int LoadFromClipboardImage(TFImage& image, const std::uint8_t* data, std::size_t
     try {
         if (!data || size < PrefixSize + InfoHeaderSize || std::memcmp(data, Magic, 8) != 0)
             return -1;
-        const auto type = static_cast<FREE_IMAGE_TYPE>(U32(data + 8));
-        const bool grey = (U32(data + 12) & 1) != 0;
-        const std::uint32_t dibSize = U32(data + 32);
+        const auto type = static_cast<FREE_IMAGE_TYPE>(U32At(data + 8));
+        const bool grey = (U32At(data + 12) & 1) != 0;
+        const std::uint32_t dibSize = U32At(data + 32);
         if (dibSize > size - PrefixSize)
             return -1;
         const std::uint8_t* dib = data + PrefixSize;
@@ -130,18 +113,18 @@ int LoadFromClipboardImage(TFImage& image, const std::uint8_t* data, std::size_t
         }
         // Rows of a high-precision type: the header's size and depth must fit the type.
         const int bits = BitsOfType(type);
-        const std::int32_t width = I32(dib + 4);
-        const std::int32_t height = I32(dib + 8);
+        const std::int32_t width = I32At(dib + 4);
+        const std::int32_t height = I32At(dib + 8);
         const unsigned bitCount = dib[14] | (dib[15] << 8);
-        if (bits == 0 || static_cast<int>(bitCount) != bits || U32(dib) != InfoHeaderSize ||
+        if (bits == 0 || static_cast<int>(bitCount) != bits || U32At(dib) != InfoHeaderSize ||
             width <= 0 || height <= 0 || width > 65535 || height > 65535)
             return -1;
         const std::size_t pitch = (static_cast<std::size_t>(width) * bits + 31) / 32 * 4;
         if ((dibSize - InfoHeaderSize) / pitch < static_cast<std::size_t>(height))
             return -1;
         TFImage loaded;
-        const unsigned dpmX = static_cast<unsigned>(std::max(0, I32(dib + 24)));
-        const unsigned dpmY = static_cast<unsigned>(std::max(0, I32(dib + 28)));
+        const unsigned dpmX = static_cast<unsigned>(std::max(0, I32At(dib + 24)));
+        const unsigned dpmY = static_cast<unsigned>(std::max(0, I32At(dib + 28)));
         int made = -1;
         if (type == FIT_UINT16 && grey)
             made = loaded.CreateGrey(width, height, 16, dpmX, dpmY);
@@ -188,9 +171,9 @@ int LoadFromClipboardImage(TFImage& image, const std::uint8_t* data, std::size_t
 }
 
 std::vector<std::uint8_t> BmpFileFromPackedDib(const std::vector<std::uint8_t>& dib) {
-    if (dib.size() < InfoHeaderSize || U32(dib.data()) < InfoHeaderSize)
+    if (dib.size() < InfoHeaderSize || U32At(dib.data()) < InfoHeaderSize)
         return {};
-    const std::size_t offBits = FileHeaderSize + U32(dib.data()) + TableBytes(dib.data());
+    const std::size_t offBits = FileHeaderSize + U32At(dib.data()) + TableBytes(dib.data());
     const std::size_t fileSize = FileHeaderSize + dib.size();
     if (offBits > fileSize || fileSize > 0xFFFFFFFFu)
         return {};
@@ -206,11 +189,11 @@ std::vector<std::uint8_t> PackedDibFromBmpFile(const std::uint8_t* data, std::si
     if (!data || size < FileHeaderSize + InfoHeaderSize || data[0] != 'B' || data[1] != 'M')
         return {};
     const std::uint8_t* dib = data + FileHeaderSize;
-    const std::size_t headerSize = U32(dib);
+    const std::size_t headerSize = U32At(dib);
     if (headerSize < InfoHeaderSize || headerSize > size - FileHeaderSize)
         return {};
     const std::size_t tableEnd = FileHeaderSize + headerSize + TableBytes(dib);
-    std::size_t offBits = U32(data + 10);
+    std::size_t offBits = U32At(data + 10);
     // A zero or impossible offset: the rows follow the table, as in a packed bitmap.
     if (offBits < tableEnd || offBits > size)
         offBits = tableEnd;

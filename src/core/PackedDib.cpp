@@ -1,6 +1,7 @@
 // Clipboard transfer of the document as a packed device-independent bitmap: a 40-byte
 // BITMAPINFOHEADER, the colour table (or three bit-field masks), then bottom-up rows.
 
+#include "core/ByteAccess.h"
 #include "core/fimage.h"
 
 #include <cstring>
@@ -10,24 +11,6 @@ namespace {
 
 constexpr std::size_t HeaderSize = 40;
 constexpr std::uint32_t BiRgb = 0, BiBitfields = 3;
-
-std::uint32_t U32(const std::uint8_t* p) {
-    std::uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-
-std::int32_t I32(const std::uint8_t* p) {
-    std::int32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-
-std::uint16_t U16(const std::uint8_t* p) {
-    std::uint16_t v;
-    std::memcpy(&v, p, 2);
-    return v;
-}
 
 // 32-bit pixels hold blue, green, red, alpha from the low byte up; bit fields may order the
 // channels otherwise (FreeImage keeps masks for 16-bit pixels only).
@@ -58,13 +41,13 @@ void ToStandardChannels(FIBITMAP* bitmap, const unsigned masks[3]) {
 
 int TFImage::LoadFromPackedDib(const std::uint8_t* data, std::size_t size) {
     try {
-        if (!data || size < HeaderSize || U32(data) < HeaderSize)
+        if (!data || size < HeaderSize || U32At(data) < HeaderSize)
             return -1;
-        const std::int32_t width = I32(data + 4);
-        const std::int32_t signedHeight = I32(data + 8);
-        const unsigned bitCount = U16(data + 14);
-        const std::uint32_t compression = U32(data + 16);
-        const std::uint32_t clrUsed = U32(data + 32);
+        const std::int32_t width = I32At(data + 4);
+        const std::int32_t signedHeight = I32At(data + 8);
+        const unsigned bitCount = U16At(data + 14);
+        const std::uint32_t compression = U32At(data + 16);
+        const std::uint32_t clrUsed = U32At(data + 32);
         const bool topDown = signedHeight < 0;
         const std::int64_t height =
             topDown ? -static_cast<std::int64_t>(signedHeight) : signedHeight;
@@ -77,7 +60,7 @@ int TFImage::LoadFromPackedDib(const std::uint8_t* data, std::size_t size) {
         if (bitCount < 16)
             paletteEntries =
                 std::min<std::size_t>(clrUsed ? clrUsed : 1u << bitCount, 1u << bitCount);
-        const std::size_t headerBytes = U32(data);
+        const std::size_t headerBytes = U32At(data);
         std::size_t offset = headerBytes + 4 * paletteEntries;
         unsigned masks[3] = {0, 0, 0};
         if (compression == BiBitfields) {
@@ -87,7 +70,7 @@ int TFImage::LoadFromPackedDib(const std::uint8_t* data, std::size_t size) {
             if (size < at + 12 || size < offset + (inHeader ? 0 : 12))
                 return -1;
             for (int i = 0; i < 3; ++i)
-                masks[i] = U32(data + at + 4 * i);
+                masks[i] = U32At(data + at + 4 * i);
             if (!inHeader)
                 offset += 12;
         }
@@ -110,8 +93,8 @@ int TFImage::LoadFromPackedDib(const std::uint8_t* data, std::size_t size) {
         }
         if (bitCount == 32 && compression == BiBitfields)
             ToStandardChannels(bitmap, masks);
-        FreeImage_SetDotsPerMeterX(bitmap, static_cast<unsigned>(std::max(0, I32(data + 24))));
-        FreeImage_SetDotsPerMeterY(bitmap, static_cast<unsigned>(std::max(0, I32(data + 28))));
+        FreeImage_SetDotsPerMeterX(bitmap, static_cast<unsigned>(std::max(0, I32At(data + 24))));
+        FreeImage_SetDotsPerMeterY(bitmap, static_cast<unsigned>(std::max(0, I32At(data + 28))));
         AdoptBitmap(bitmap, false);
         FileName.clear();
         RefreshDisplay();

@@ -5,7 +5,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from cli_support import check, finish, read_bmp24, run, write_fits  # noqa: E402
+from cli_support import check, finish, read_bmp24, read_pnm, run, write_fits  # noqa: E402
 
 try:
     import numpy as np
@@ -16,19 +16,9 @@ except ImportError:
 
 def read_ppm48(path):
     """A binary 16-bit PPM as an (h, w, 3) array."""
-    raw = open(path, "rb").read()
-    fields, pos = [], 0
-    while len(fields) < 4:
-        while raw[pos:pos + 1].isspace():
-            pos += 1
-        end = pos
-        while not raw[end:end + 1].isspace():
-            end += 1
-        fields.append(raw[pos:end])
-        pos = end
-    assert fields[0] == b"P6" and fields[3] == b"65535", fields
-    w, h = int(fields[1]), int(fields[2])
-    return np.frombuffer(raw[pos + 1:pos + 1 + 6 * w * h], ">u2").reshape(h, w, 3).astype(int)
+    magic, w, h, maxval, pixels = read_pnm(path)
+    assert magic == b"P6" and maxval == 65535, (magic, maxval)
+    return np.frombuffer(pixels[:6 * w * h], ">u2").reshape(h, w, 3).astype(int)
 
 
 def rne(x):

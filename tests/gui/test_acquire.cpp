@@ -5,6 +5,7 @@
 #include "app/AcquireForm.h"
 #include "app/SelectSourceForm.h"
 #include "core/fimage.h"
+#include "gui/FindControl.h"
 #include "support/MessageRecorder.h"
 
 #include <QComboBox>
@@ -19,13 +20,6 @@
 #include <cstdlib>
 
 namespace {
-
-template <class T> T* Find(QObject& parent, const char* name) {
-    T* child = parent.findChild<T*>(QString::fromLatin1(name));
-    if (!child)
-        qFatal("no control %s", name);
-    return child;
-}
 
 void Write(const QString& path, const QByteArray& text) {
     QFile file(path);

@@ -9,6 +9,7 @@
 #include "app/TIFFOptionsForm.h"
 #include "core/ExifData.h"
 #include "core/fimage.h"
+#include "gui/FindControl.h"
 #include "support/ImageFixtures.h"
 #include "support/MessageRecorder.h"
 #include "support/TempDir.h"
@@ -32,13 +33,6 @@
 #include <utime.h>
 
 namespace {
-
-template <class T> T* Find(QObject& parent, const char* name) {
-    T* child = parent.findChild<T*>(QString::fromLatin1(name));
-    if (!child)
-        qFatal("no control %s", name);
-    return child;
-}
 
 // Runs what a user does in a modal dialog once it is up.
 void WhenUp(std::function<void()> steps) {

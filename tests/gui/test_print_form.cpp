@@ -2,6 +2,7 @@
 // without a printer, placed where zelvane-cli print places it.
 
 #include "core/fimage.h"
+#include "gui/FindControl.h"
 #include "print/PdfPage.h"
 #include "print/PrintForm.h"
 #include "support/ImageFixtures.h"
@@ -19,13 +20,6 @@
 #include <QtTest>
 
 namespace {
-
-template <class T> T* Find(QObject& parent, const char* name) {
-    T* child = parent.findChild<T*>(QString::fromLatin1(name));
-    if (!child)
-        qFatal("no control %s", name);
-    return child;
-}
 
 std::unique_ptr<TFImage> Red(int width, int height) {
     return MakeRgb24(width, height, [](int, int) {

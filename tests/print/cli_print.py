@@ -7,7 +7,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from cli_support import check, finish, run, write_bmp24, write_fits  # noqa: E402
+from cli_support import check, finish, read_pnm, run, write_bmp24, write_fits  # noqa: E402
 
 
 def pdfimages_list(pdf):
@@ -25,21 +25,10 @@ def red_box(pdf, dpi):
     pixels, and the page size."""
     base = pdf[:-4]
     subprocess.run(["pdftoppm", "-r", str(dpi), "-singlefile", pdf, base], check=True)
-    raw = open(base + ".ppm", "rb").read()
-    fields, pos = [], 0
-    while len(fields) < 4:
-        while raw[pos:pos + 1].isspace():
-            pos += 1
-        end = pos
-        while not raw[end:end + 1].isspace():
-            end += 1
-        fields.append(raw[pos:end])
-        pos = end
-    pos += 1
-    w, h = int(fields[1]), int(fields[2])
+    _, w, h, _, pixels = read_pnm(base + ".ppm")
     xs, ys = [], []
     for y in range(h):
-        row = raw[pos + 3 * w * y:pos + 3 * w * (y + 1)]
+        row = pixels[3 * w * y:3 * w * (y + 1)]
         for x in range(w):
             r, g, b = row[3 * x], row[3 * x + 1], row[3 * x + 2]
             if r > 200 and g < 60 and b < 60:

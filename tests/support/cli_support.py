@@ -52,6 +52,21 @@ def read_fits(path):
     return cards, [values[y * w:(y + 1) * w] for y in range(h)]
 
 
+def read_pnm(path):
+    """A binary PNM file's magic, width, height, maximum value and pixel bytes."""
+    raw = open(path, "rb").read()
+    fields, pos = [], 0
+    while len(fields) < 4:
+        while raw[pos:pos + 1].isspace():
+            pos += 1
+        end = pos
+        while not raw[end:end + 1].isspace():
+            end += 1
+        fields.append(raw[pos:end])
+        pos = end
+    return fields[0], int(fields[1]), int(fields[2]), int(fields[3]), raw[pos + 1:]
+
+
 def read_bmp24(path):
     """Rows, top first, of (r, g, b) tuples."""
     raw = open(path, "rb").read()
