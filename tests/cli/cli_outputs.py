@@ -132,6 +132,8 @@ def commands():
     add("convert jpeg", ["convert", "c24.ppm", "c24.jpg", "--quality", "80"], ["c24.jpg"])
     add("convert deflate", ["convert", "c24.ppm", "c24d.tif", "--tiff-compression", "1"],
         ["c24d.tif"])
+    add("convert progressive", ["convert", "c24.ppm", "c24p.jpg", "--quality", "75",
+                                "--progressive"], ["c24p.jpg"])
     add("convert c48", ["convert", "c48.ppm", "c48.png"], ["c48.png"])
     add("convert gf", ["convert", "gf.fits", "gfc.fits"], ["gfc.fits"])
     add("convert idx", ["convert", "idx.bmp", "idx.png"], ["idx.png"])
@@ -231,6 +233,14 @@ def commands():
             out = f"{name}-w{k}.{ext}"
             add(f"wavelet {k} {name}", ["wavelet", src, out, "--scales", scales], [out])
     add("filter list", ["filter", "--list"])
+    add("metadata fits", ["metadata", "g16.fits"])
+    add("metadata fits json", ["metadata", "gf.fits", "--json"])
+    add("metadata jpeg json", ["metadata", "c24.jpg", "--json"])
+    add("print g16", ["print", "g16.fits", "g16.pdf", "--scale", "2.5", "--center"], ["g16.pdf"])
+    add("print gf", ["print", "gf.fits", "gf.pdf", "--auto", "--offset-x", "120", "--offset-y",
+                     "-40"], ["gf.pdf"])
+    add("print c24", ["print", "c24.ppm", "c24.pdf", "--paper", "letter", "--landscape", "--dpi",
+                      "300", "--scale", "0.7"], ["c24.pdf"])
     add("psf", ["psf", "psf.fits", "--psf", "moffat", "--sigma", "2", "--kurtosis", "3",
                 "--size", "33"], ["psf.fits"])
     return runs
