@@ -148,7 +148,8 @@ void BM_WaveletSplitImage(benchmark::State& state) {
     }
     image.ComputeDataRange();
     for (auto _ : state) {
-        std::unique_ptr<TWaveletLayers> layers = SplitImage(image);
+        std::unique_ptr<TWaveletLayers> layers;
+        SplitImage(image, layers);
         benchmark::DoNotOptimize(layers.get());
     }
     state.SetLabel(colour ? "RGB48" : "Grey16");

@@ -12,24 +12,47 @@
 const TToolInfo WaveletToolInfo = {"acnProcessWavelet", "wavelet", "wavelet sharpening",
                                    "sharpen.html#wavelet"};
 
-std::unique_ptr<TWaveletLayers> SplitImage(const TFImage& image,
-                                           const std::function<void(int)>& afterFifth) {
-    if (!CanSharpen(image))
-        return nullptr;
+namespace {
+
+constexpr TParamInfo ScaleParam(const char* name, const char* control, const char* caption) {
+    TParamInfo param{name, control, caption, TParamType::Single, 0, WaveletScaleMax, 1, 0.1, 2};
+    param.SliderMin = static_cast<int>(WaveletScaleMin);
+    param.SliderMax = static_cast<int>(WaveletScaleMax);
+    param.SliderScale = 1;
+    param.SliderTick = 25;
+    return param;
+}
+
+} // namespace
+
+const TParamInfo WaveletScaleParams[WaveletDetails] = {
+    ScaleParam("s1", "Scale1", "Very small detail"), ScaleParam("s2", "Scale2", "Small detail"),
+    ScaleParam("s3", "Scale3", "Medium detail"), ScaleParam("s4", "Scale4", "Large detail"),
+    ScaleParam("s5", "Scale5", "Very large detail")};
+
+TToolResult SplitImage(const TFImage& image, std::unique_ptr<TWaveletLayers>& layers,
+                       const TProgress& progress) {
+    layers.reset();
+    TToolResult result = SharpenableResult(image);
+    if (!result.Ok())
+        return result;
+    std::unique_ptr<TWaveletLayers> made;
     try {
-        const bool colour = !image.IsHighPrecisionGrey;
-        auto layers = std::make_unique<TWaveletLayers>(image.Width, image.Height, colour);
-        const auto fifth = [&](int count) {
-            if (afterFifth)
-                afterFifth(count);
-            return true;
-        };
-        const TSharpenRows rows(image);
-        SplitWavelets([&](int y, float* row) { rows.Read(y, row); }, *layers, fifth);
-        return layers;
+        made =
+            std::make_unique<TWaveletLayers>(image.Width, image.Height, !image.IsHighPrecisionGrey);
     } catch (const std::bad_alloc&) {
-        return nullptr;
+        return TToolResult::Failed(TFailure::OutOfMemory);
     }
+    const TSharpenRows rows(image);
+    const bool split = SplitWavelets([&](int y, float* row) { rows.Read(y, row); }, *made,
+                                     [&](int fifth) {
+                                         progress.Report(fifth / 5.0);
+                                         return !progress.Cancelled();
+                                     });
+    if (!split)
+        return TToolResult::Cancelled();
+    layers = std::move(made);
+    return TToolResult::Done();
 }
 
 void WaveletPreviewRow(const TWaveletLayers& layers, const TWaveletScales& scales, int y,
@@ -73,14 +96,10 @@ void WriteWaveletResult(TFImage& image, const TWaveletLayers& layers, TDataConta
 }
 
 TToolResult ApplyWavelet(TFImage& image, const TWaveletScales& scales, const TProgress& progress) {
-    TToolResult result = SharpenableResult(image);
+    std::unique_ptr<TWaveletLayers> layers;
+    TToolResult result = SplitImage(image, layers, progress.Span(0, 0.5));
     if (!result.Ok())
         return result;
-    const TProgress split = progress.Span(0, 0.5);
-    std::unique_ptr<TWaveletLayers> layers =
-        SplitImage(image, [&](int fifth) { split.Report(fifth / 5.0); });
-    if (!layers)
-        return TToolResult::Failed(TFailure::OutOfMemory);
     try {
         // The layers are not used again: the result takes c1's place.
         TDataContainer& out = layers->C1();

@@ -17,11 +17,16 @@ constexpr float WaveletScaleMin = 1;
 constexpr float WaveletScaleMax = 500;
 
 extern const TToolInfo WaveletToolInfo;
+// The dialog's factor of each detail layer, from "Very small detail" to "Very large detail": a
+// slider 1..500 and a number box 0..500 that moves it to the nearest whole number.
+extern const TParamInfo WaveletScaleParams[WaveletDetails];
 
-// The layers of an RGB24, RGB48, Grey16 or GreyFloat image. afterFifth(1 .. 5) runs as each
-// fifth of the split is done. Null (nothing split) when there is no memory for the layers.
-std::unique_ptr<TWaveletLayers> SplitImage(const TFImage& image,
-                                           const std::function<void(int)>& afterFifth = {});
+// The layers of an RGB24, RGB48, Grey16 or GreyFloat image, reporting each fifth of the split
+// (1/5 .. 5/5) and stopping after a fifth when cancelled. layers is set only when that is done;
+// otherwise the result says why: another kind, no memory for the layers (nothing is split
+// then), or cancelled.
+TToolResult SplitImage(const TFImage& image, std::unique_ptr<TWaveletLayers>& layers,
+                       const TProgress& progress = {});
 
 // Display bytes of row y recombined: grey through the stretch low .. high, colour through
 // YuvToRgb shown as `show`. scratch: width floats.
