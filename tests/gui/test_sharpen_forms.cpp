@@ -25,34 +25,6 @@
 
 namespace {
 
-using TMaker = std::function<std::unique_ptr<TFImage>()>;
-
-// One document of each kind the tools take, with structure for the kernels to find.
-std::vector<std::pair<const char*, TMaker>> EveryKind() {
-    return {
-        {"RGB24", [] { return MakeRgb24(37, 23, Pattern()); }},
-        {"RGB48",
-         [] {
-             return MakeRgb48(37, 23, [](int x, int y) {
-                 return std::array<std::uint16_t, 3>{std::uint16_t(x * 1700),
-                                                     std::uint16_t((x * y * 97) % 65536),
-                                                     std::uint16_t(60000 - y * 2000)};
-             });
-         }},
-        {"Grey16",
-         [] {
-             return MakeGrey16(37, 23, [](int x, int y) {
-                 return std::uint16_t(1000 + ((x * 31 + y * 17) % 23) * 300);
-             });
-         }},
-        {"GreyFloat",
-         [] {
-             return MakeGreyFloat(37, 23,
-                                  [](int x, int y) { return 0.2f + 0.03f * ((x ^ y) % 9); });
-         }},
-    };
-}
-
 TColourShow FilterShow(const TFImage& image) {
     return image.Kind() == TImageKind::RGB48 ? TColourShow::Rgb48Shift : TColourShow::Rgb24;
 }

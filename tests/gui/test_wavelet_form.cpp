@@ -26,34 +26,6 @@
 
 namespace {
 
-using TMaker = std::function<std::unique_ptr<TFImage>()>;
-
-// One document of each kind the tool takes, with detail at several scales.
-std::vector<std::pair<const char*, TMaker>> EveryKind() {
-    return {
-        {"RGB24", [] { return MakeRgb24(41, 27, Pattern()); }},
-        {"RGB48",
-         [] {
-             return MakeRgb48(41, 27, [](int x, int y) {
-                 return std::array<std::uint16_t, 3>{std::uint16_t(x * 1500),
-                                                     std::uint16_t((x * y * 97) % 65536),
-                                                     std::uint16_t(60000 - y * 2000)};
-             });
-         }},
-        {"Grey16",
-         [] {
-             return MakeGrey16(41, 27, [](int x, int y) {
-                 return std::uint16_t(1000 + ((x * 31 + y * 17) % 23) * 300);
-             });
-         }},
-        {"GreyFloat",
-         [] {
-             return MakeGreyFloat(41, 27,
-                                  [](int x, int y) { return 0.2f + 0.03f * ((x ^ y) % 9); });
-         }},
-    };
-}
-
 // What the preview must show for these factors.
 std::vector<std::uint8_t> Preview(const TFImage& image, const TWaveletScales& scales) {
     std::unique_ptr<TWaveletLayers> layers;
