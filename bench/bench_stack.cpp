@@ -139,7 +139,6 @@ void BM_AlignFrame(benchmark::State& state) {
 }
 
 // Whole in-memory stacks of 1024 x 1024 frames, sigma clipping.
-class TQuiet : public TStackObserver {};
 
 void BM_AlignAndStack(benchmark::State& state) {
     const int frames = static_cast<int>(state.range(0));
@@ -169,8 +168,7 @@ void BM_AlignAndStack(benchmark::State& state) {
         TFImage result;
         result.DisplayWanted = false;
         TStackReport report;
-        TQuiet quiet;
-        if (AlignAndStack(reference, params, quiet, result, report) != TStackOutcome::Stacked)
+        if (!AlignAndStack(reference, params, result, report).Ok())
             state.SkipWithError("stack failed");
     }
     state.counters["ms_per_frame"] =

@@ -3,6 +3,7 @@
 // Exit codes: 0 success, 1 processing or file error (message on stderr), 2 usage error, 70 a
 // command of the tool table missing from this build.
 
+#include "core/Messages.h"
 #include "core/Progress.h"
 #include "core/ToolInfo.h"
 #include "core/ToolResult.h"
@@ -84,7 +85,7 @@ bool CliLoadImage(const std::string& path, TFImage& image, bool display = false)
 int CliSaveImage(TFImage& image, const std::string& path, int jpegQuality = 90,
                  int tiffCompression = 0, bool jpegProgressive = false);
 // Progress on the terminal: "\r<text>" on stderr when stderr is a terminal, nothing otherwise;
-// a line end once it is done.
+// a line end once it is done. A message during the work starts on a line of its own.
 class TCliProgress : public TProgressSink {
 public:
     TCliProgress();
@@ -96,6 +97,8 @@ public:
 private:
     bool show_;
     bool shown_ = false;
+    std::size_t width_ = 0; // of the longest text on the line, which a shorter one covers
+    TMessageSink previous_;
 };
 
 // A tool's result on stderr as the dialogs word it (the message router); the exit code.

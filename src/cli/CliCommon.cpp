@@ -3,6 +3,7 @@
 #include "core/SaveByExtension.h"
 #include "core/fimage.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 
@@ -68,17 +69,29 @@ std::string ParamUsage(const TToolInfo& tool) {
     return lines;
 }
 
-TCliProgress::TCliProgress() : show_(isatty(STDERR_FILENO) != 0) {}
+TCliProgress::TCliProgress() : show_(isatty(STDERR_FILENO) != 0) {
+    if (!show_)
+        return;
+    previous_ = SetMessageSink({});
+    if (previous_)
+        SetMessageSink([this](const TMessage& message) {
+            Done();
+            return previous_(message);
+        });
+}
 
 TCliProgress::~TCliProgress() {
     Done();
+    if (previous_)
+        SetMessageSink(previous_);
 }
 
 void TCliProgress::Progress(double fraction, const std::string& text) {
     if (!show_)
         return;
-    std::fprintf(stderr, "\r%s",
-                 text.empty() ? PercentText(PercentOf(fraction)).c_str() : text.c_str());
+    const std::string line = text.empty() ? PercentText(PercentOf(fraction)) : text;
+    width_ = std::max(width_, line.size());
+    std::fprintf(stderr, "\r%-*s", static_cast<int>(width_), line.c_str());
     std::fflush(stderr);
     shown_ = true;
 }
@@ -87,6 +100,7 @@ void TCliProgress::Done() {
     if (shown_)
         std::fputc('\n', stderr);
     shown_ = false;
+    width_ = 0;
 }
 
 int CliResult(const TToolResult& result, const std::string& what) {

@@ -4,49 +4,15 @@
 #include "cli/Cli.h"
 #include "compose/AlignAndStack.h"
 #include "compose/StackMemory.h"
-#include "core/Messages.h"
 #include "core/Numeric.h"
 #include "core/fimage.h"
 
 #include <cstdio>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
-
-// The status on a terminal, overwritten in place; messages start on a line of their own.
-class TTerminalStatus : public TStackObserver {
-public:
-    TTerminalStatus() : show_(isatty(STDERR_FILENO) != 0) {
-        previous_ = SetMessageSink([this](const TMessage& message) {
-            EndLine();
-            return previous_ ? previous_(message) : TMessageResult::Ok;
-        });
-    }
-    ~TTerminalStatus() override {
-        EndLine();
-        SetMessageSink(previous_);
-    }
-    void Status(const std::string& text, double) override {
-        if (!show_ || text == "Idle.")
-            return;
-        std::fprintf(stderr, "\r%-60s", text.c_str());
-        std::fflush(stderr);
-        open_ = true;
-    }
-
-private:
-    void EndLine() {
-        if (open_)
-            std::fputc('\n', stderr);
-        open_ = false;
-    }
-    bool show_;
-    bool open_ = false;
-    TMessageSink previous_;
-};
 
 void ParsePoint(const std::string& text, int& x, int& y) {
     const auto comma = text.find(',');
@@ -126,13 +92,13 @@ int Run(const TCliArgs& args) {
     TFImage result;
     result.DisplayWanted = false;
     TStackReport report;
-    TStackOutcome outcome;
+    TToolResult outcome;
     {
-        TTerminalStatus status;
-        outcome = AlignAndStack(referenceImage, params, status, result, report);
+        TCliProgress progress;
+        outcome = AlignAndStack(referenceImage, params, result, report, progress.Track());
     }
-    if (outcome != TStackOutcome::Stacked)
-        return ExitFailure;
+    if (!outcome.Ok())
+        return CliResult(outcome, AlignStackToolInfo.Name);
     if (report.Stacked < 2) {
         std::fprintf(stderr, "zelvane-cli stack: no file could be stacked onto the reference; "
                              "nothing was written\n");

@@ -36,19 +36,26 @@ std::string CouldNotOpen(const std::string& path) {
     return "Could not open file: " + path + ".  This file will be skipped.";
 }
 
-class TIdleAtEnd {
+// The message is shown here, as the files' own messages are, and travels with the result.
+TToolResult Refuse(TFailure reason, const std::string& text) {
+    ShowError(text);
+    return TToolResult::Failed(reason, text).MarkReported();
+}
+
+class TDoneAtEnd {
 public:
-    explicit TIdleAtEnd(TStackObserver& observer) : observer_(observer) {}
-    ~TIdleAtEnd() { observer_.Status("Idle.", 0.0); }
+    explicit TDoneAtEnd(const TProgress& progress) : progress_(progress) {}
+    ~TDoneAtEnd() { progress_.Done(); }
 
 private:
-    TStackObserver& observer_;
+    const TProgress& progress_;
 };
 
 struct TRun {
     const TFImage& Reference;
     const TStackParams& Params;
-    TStackObserver& Observer;
+    const TProgress& Progress;
+    TStackObserver* Observer;
     TFImage& Result;
     TStackReport& Report;
 };
@@ -60,9 +67,9 @@ struct TFrameSlot {
     bool Failed = false;                // its rows could not be read again: it gives 0
 };
 
-TStackOutcome StackFrames(TRun& run, std::vector<TFrameSlot>& slots,
-                          const std::vector<TStackInput>& resident, std::uint64_t budget,
-                          std::uint64_t fixedBytes) {
+TToolResult StackFrames(TRun& run, std::vector<TFrameSlot>& slots,
+                        const std::vector<TStackInput>& resident, std::uint64_t budget,
+                        std::uint64_t fixedBytes) {
     const TFImage& reference = run.Reference;
     const int width = reference.Width, height = reference.Height;
     const std::size_t rowBytes = std::size_t(width) * (reference.BitsPerPixel == 16 ? 2 : 4);
@@ -91,6 +98,7 @@ TStackOutcome StackFrames(TRun& run, std::vector<TFrameSlot>& slots,
         kValuesPerStep / (std::int64_t(frames) * std::max(width, 1)), 2, 256));
     std::vector<TStackScratch> scratch(WorkerCount());
     std::atomic<bool> cancelled{false};
+    const TProgress stacking = run.Progress.Span(kAlignShare, 1);
 
     for (int r0 = 0; r0 < height; r0 += bandRows) {
         const int r1 = std::min(height, r0 + bandRows);
@@ -120,13 +128,13 @@ TStackOutcome StackFrames(TRun& run, std::vector<TFrameSlot>& slots,
                         input.Rows.FirstRow = first;
                         input.Rows.EndRow = end;
                         input.Rows.Words = reference.BitsPerPixel == 16;
-                        if (run.Observer.Cancelled())
+                        if (run.Progress.Cancelled())
                             cancelled = true;
                     }
                 },
                 1);
             if (cancelled)
-                return TStackOutcome::Cancelled;
+                return TToolResult::Cancelled();
             for (std::size_t q = 0; q < streamed.size(); ++q)
                 if (failed[q]) {
                     // As when a frame cannot be loaded for the stack: it adds 0 from now on.
@@ -135,63 +143,62 @@ TStackOutcome StackFrames(TRun& run, std::vector<TFrameSlot>& slots,
                 }
         }
         for (int i0 = r0; i0 < r1; i0 += stepRows) {
-            if (run.Observer.Cancelled())
-                return TStackOutcome::Cancelled;
+            if (run.Progress.Cancelled())
+                return TToolResult::Cancelled();
             const int i1 = std::min(r1, i0 + stepRows);
             ParallelForSlices(i1 - i0, 0, [&](int slice, int b, int e) {
                 StackRows(inputs, width, i0 + b, i0 + e, settings, run.Result, scratch[slice]);
             });
             const int row = i1 - 1;
             const double done = static_cast<double>(row) / height;
-            run.Observer.Status(
-                "Stacking Images: " + std::to_string(static_cast<int>(RoundEven(done * 100))) + "%",
-                kAlignShare + (1 - kAlignShare) * done);
+            stacking.Report(done, "Stacking Images: " + std::to_string(PercentOf(done)) + "%");
         }
     }
-    return TStackOutcome::Stacked;
+    return TToolResult::Done();
 }
 
-TStackOutcome Run(TRun& run) {
+TToolResult Run(TRun& run) {
     const TFImage& reference = run.Reference;
     const TStackParams& params = run.Params;
-    TStackObserver& observer = run.Observer;
+    const TProgress& progress = run.Progress;
     const TGreyRows referenceRows = GreyRowsOf(reference);
     if (!referenceRows.Base) {
-        ShowError("The reference image is not a 16-bit or floating-point grey image; only such "
-                  "images can be aligned and stacked.");
-        return TStackOutcome::NotGrey;
+        return Refuse(TFailure::UnsupportedKind,
+                      "The reference image is not a 16-bit or floating-point grey image; only "
+                      "such images can be aligned and stacked.");
     }
     const int count = static_cast<int>(params.Files.size());
     run.Report.Entries.assign(std::max(count, 1), TStackEntry{});
     if (params.ClickX == 0 && params.ClickY == 0) {
-        ShowError("Please click on an object to track.");
-        return TStackOutcome::NoObject;
+        run.Report.ObjectRefused = true;
+        return Refuse(TFailure::Refused, "Please click on an object to track.");
     }
     const int width = reference.Width, height = reference.Height;
     const int a = params.SampleSize, m = a / 2;
     if (!FftSizeSupported(a, a) || a < 2) {
-        ShowError("The alignment sample size must be a power of two.");
-        return TStackOutcome::Failed;
+        return Refuse(TFailure::Internal, "The alignment sample size must be a power of two.");
     }
     int x = params.ClickX, y = params.ClickY;
     if (!(x - m >= 0 && y - m >= 0 && x + m <= width - 1 && y + m <= height - 1)) {
-        ShowError("The alignment sample area is outside the boundaries of the reference image.  "
-                  "Please select an object to track closer to the center of the image.");
-        return TStackOutcome::NoObject;
+        run.Report.ObjectRefused = true;
+        return Refuse(TFailure::Refused,
+                      "The alignment sample area is outside the boundaries of the reference "
+                      "image.  Please select an object to track closer to the center of the "
+                      "image.");
     }
     const std::uint64_t budget =
         params.MemoryBudget > 0 ? params.MemoryBudget : DefaultStackMemory();
     const int sampleBytes = referenceRows.Words ? 2 : 4;
     const TStackMemoryPlan plan = PlanStackMemory(width, height, sampleBytes, count - 1, a, budget);
     if (!plan.Possible) {
-        ShowError(StackMemoryRefusal(plan, count - 1, width, height, budget));
-        return TStackOutcome::TooLittleMemory;
+        return Refuse(TFailure::TooLarge,
+                      StackMemoryRefusal(plan, count - 1, width, height, budget));
     }
 
     TDataContainer referenceSample(a, a), imageSample(a, a);
     if (TakeAlignmentSample(referenceRows, x - m, y - m, params.NoiseFactor, referenceSample) < 0) {
-        ShowError("An error occurred aligning image: " + params.Files[0] + ".");
-        return TStackOutcome::Failed;
+        return Refuse(TFailure::Internal,
+                      "An error occurred aligning image: " + params.Files[0] + ".");
     }
 
     std::vector<TFrameSlot> slots(count);
@@ -199,14 +206,14 @@ TStackOutcome Run(TRun& run) {
     slots[0].Path = params.Files[0];
     inputs[0].Rows = referenceRows;
     TFrameSpool spool;
+    const TProgress aligning = progress.Span(0, kAlignShare);
     for (int k = 1; k < count; ++k) {
-        if (observer.Cancelled())
-            return TStackOutcome::Cancelled;
+        if (progress.Cancelled())
+            return TToolResult::Cancelled();
         const std::string& path = params.Files[k];
         TStackEntry& entry = run.Report.Entries[k];
         slots[k].Path = path;
-        observer.Status("Aligning Image: " + BaseName(path),
-                        kAlignShare * (k - 1) / std::max(count - 1, 1));
+        aligning.Part(k - 1, count - 1).Report(0, "Aligning Image: " + BaseName(path));
         const auto skip = [&](const std::string& text) {
             ShowError(text);
             entry.Skipped = true;
@@ -250,7 +257,8 @@ TStackOutcome Run(TRun& run) {
         entry.Dy = dy;
         x += dx;
         y += dy;
-        observer.FrameAligned(k, loader.Held(), width, height, x, y);
+        if (run.Observer)
+            run.Observer->FrameAligned(k, loader.Held(), width, height, x, y);
         slots[k].Frame = loader.Keep(plan.Resident, spool);
         if (!slots[k].Frame) {
             // Its offset stays in the chain: the frames after it were sampled where it put
@@ -262,9 +270,9 @@ TStackOutcome Run(TRun& run) {
         }
         inputs[k].Rows = slots[k].Frame->Resident();
     }
-    if (observer.Cancelled())
-        return TStackOutcome::Cancelled;
-    observer.Status("Starting to stack images...", kAlignShare);
+    if (progress.Cancelled())
+        return TToolResult::Cancelled();
+    progress.Report(kAlignShare, "Starting to stack images...");
 
     ChainOffsets(run.Report.Entries);
     std::vector<TFrameSlot> stackSlots;
@@ -278,16 +286,15 @@ TStackOutcome Run(TRun& run) {
         stackInputs.push_back(inputs[k]);
     }
     run.Report.Stacked = static_cast<int>(stackSlots.size());
-    const TStackOutcome outcome =
-        StackFrames(run, stackSlots, stackInputs, budget, plan.FixedBytes);
-    if (outcome != TStackOutcome::Stacked) {
+    const TToolResult stacked = StackFrames(run, stackSlots, stackInputs, budget, plan.FixedBytes);
+    if (!stacked.Ok()) {
         run.Result.ReleasePixels();
-        return outcome;
+        return stacked;
     }
     run.Result.IsHighPrecisionGrey = true;
     run.Result.ComputeDataRange();
     run.Result.RefreshDisplay();
-    return TStackOutcome::Stacked;
+    return TToolResult::Done();
 }
 
 } // namespace
@@ -302,24 +309,22 @@ void ChainOffsets(std::vector<TStackEntry>& entries) {
     }
 }
 
-TStackOutcome AlignAndStack(const TFImage& reference, const TStackParams& params,
-                            TStackObserver& observer, TFImage& result, TStackReport& report) {
-    TIdleAtEnd idle(observer);
+TToolResult AlignAndStack(const TFImage& reference, const TStackParams& params, TFImage& result,
+                          TStackReport& report, const TProgress& progress,
+                          TStackObserver* observer) {
+    TDoneAtEnd done(progress);
     report = {};
-    TRun run{reference, params, observer, result, report};
+    TRun run{reference, params, progress, observer, result, report};
     try {
-        if (params.Files.empty()) {
-            ShowError("There are no images to stack.");
-            return TStackOutcome::Failed;
-        }
+        if (params.Files.empty())
+            return Refuse(TFailure::Internal, "There are no images to stack.");
         return Run(run);
     } catch (const std::bad_alloc&) {
         result.ReleasePixels();
-        ShowError("There is not enough memory to stack these images.");
-        return TStackOutcome::Failed;
+        return Refuse(TFailure::OutOfMemory, "There is not enough memory to stack these images.");
     } catch (const std::exception& error) {
         result.ReleasePixels();
-        ShowError(std::string("An error occurred stacking the images: ") + error.what());
-        return TStackOutcome::Failed;
+        return Refuse(TFailure::Internal,
+                      std::string("An error occurred stacking the images: ") + error.what());
     }
 }

@@ -9,7 +9,9 @@
 
 #include "compose/GreyRows.h"
 #include "compose/StackMethod.h"
+#include "core/Progress.h"
 #include "core/ToolInfo.h"
+#include "core/ToolResult.h"
 
 #include <cstdint>
 #include <string>
@@ -41,38 +43,31 @@ struct TStackReport {
     int Stacked = 0;                  // files combined, the reference included
     bool Banded = false;              // frames were read band by band
     int BandRows = 0;
+    bool ObjectRefused = false; // no object clicked, or too close to the border
 };
 
-enum class TStackOutcome {
-    Stacked,
-    NoObject,        // no click, or too close to the reference's border: the dialog stays open
-    NotGrey,         // the reference is not Grey16 or GreyFloat
-    TooLittleMemory, // not even one row of every frame fits the budget
-    Cancelled,
-    Failed,
-};
-
-// What the dialog or the command line sees of a run. Calls come on the thread that runs the
-// stack; Cancelled is polled between files and every few rows.
+// What the dialog sees of a run besides its progress: the picture of each frame as it is
+// aligned. Calls come on the thread that runs the stack.
 class TStackObserver {
 public:
     virtual ~TStackObserver() = default;
-    // The status text ("Aligning Image: ...", "Stacking Images: 40%", "Idle.") and the share
-    // of the whole run done, 0..1.
-    virtual void Status(const std::string& /*text*/, double /*fraction*/) {}
-    virtual bool Cancelled() { return false; }
     // A frame was aligned; rows holds what was read of it (every row, or the sample's band),
     // (x, y) is where the object is now.
-    virtual void FrameAligned(int /*index*/, const TGreyRows& /*rows*/, int /*width*/,
-                              int /*height*/, int /*x*/, int /*y*/) {}
+    virtual void FrameAligned(int index, const TGreyRows& rows, int width, int height, int x,
+                              int y) = 0;
 };
 
 // reference: the first file as loaded. Each file that cannot be used is reported with its
 // message and left out; the others are stacked into result, a new Grey16 or GreyFloat image of
-// the reference's size and kind with its display range computed. Every outcome but Stacked and
-// Cancelled has shown its message. The status ends "Idle." however the run ends.
-TStackOutcome AlignAndStack(const TFImage& reference, const TStackParams& params,
-                            TStackObserver& observer, TFImage& result, TStackReport& report);
+// the reference's size and kind with its display range computed. A failure has shown its
+// message already (the result is marked reported and carries the text); report.ObjectRefused
+// says when the object was missing or too close to the reference's border, so a new click is
+// needed. progress reports "Aligning Image: <file>" per file, "Starting to stack images...", then
+// "Stacking Images: <n>%", is asked for Cancel between files and every few rows, and is told
+// Done however the run ends.
+TToolResult AlignAndStack(const TFImage& reference, const TStackParams& params, TFImage& result,
+                          TStackReport& report, const TProgress& progress = {},
+                          TStackObserver* observer = nullptr);
 
 // The cumulative offsets from the recorded ones (entry 0 is the reference, at (0, 0)).
 void ChainOffsets(std::vector<TStackEntry>& entries);

@@ -386,9 +386,10 @@ void TfrmStack::PictureChanged() {
         scbPreview_->ensureVisible(session_->MarkX(), session_->MarkY(), 80, 80);
 }
 
-void TfrmStack::RunEnded(TStackOutcome outcome) {
+void TfrmStack::RunEnded(const TToolResult& result) {
     UpdateButtons();
-    if (outcome != TStackOutcome::Stacked)
+    // A failure has shown its message; the dialog stays open.
+    if (!result.Ok())
         return;
     if (!host_.ReplaceDocument(session_->TakeResult(), "Align and Stack", true))
         return;

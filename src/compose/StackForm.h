@@ -54,7 +54,7 @@ private:
     class TPreview;
     void StatusChanged() override;
     void PictureChanged() override;
-    void RunEnded(TStackOutcome outcome) override;
+    void RunEnded(const TToolResult& result) override;
     void UpdateButtons();
     void btnSetReferenceClick();
     void btnAddClick();

@@ -5,30 +5,27 @@
 
 #include <cstring>
 
-// Runs AlignAndStack off the user-interface thread; status and pictures go to the session
-// through synchronous calls, the end through a posted message.
+// Runs AlignAndStack off the user-interface thread; progress and pictures go to the session
+// through synchronous calls, the end through a posted message. Terminate cancels the run.
 class TStackThread : public TEngineThread, private TStackObserver {
 public:
     TStackThread(TThreadKey key, TStackSession& session, TUiDispatcher* dispatcher,
                  TStackParams params)
         : TEngineThread(key, dispatcher), session_(session), params_(std::move(params)) {}
 
-    TStackOutcome Outcome = TStackOutcome::Failed;
-    std::unique_ptr<TFImage> Result;
+    TToolResult Result = TToolResult::Failed(TFailure::Internal);
+    std::unique_ptr<TFImage> Image;
     TStackReport Report;
 
 protected:
     void Execute() override {
-        Result = std::make_unique<TFImage>();
-        Outcome = AlignAndStack(session_.Reference(), params_, *this, *Result, Report);
+        Image = std::make_unique<TFImage>();
+        Result = AlignAndStack(session_.Reference(), params_, *Image, Report, UiProgress(&session_),
+                               this);
         Dispatcher()->Post(session_, TStackSession::kRunEnded, ThreadId());
     }
 
 private:
-    void Status(const std::string& text, double fraction) override {
-        Synchronize([&] { session_.ShowStatus(text, fraction); });
-    }
-    bool Cancelled() override { return Terminated(); }
     // The picture is built here, off the user-interface thread, a few times a second at most.
     void FrameAligned(int, const TGreyRows& rows, int width, int height, int x, int y) override {
         const auto now = std::chrono::steady_clock::now();
@@ -118,9 +115,15 @@ void TStackSession::WaitForRun() {
     }
 }
 
-void TStackSession::ShowStatus(const std::string& text, double fraction) {
-    status_ = text;
+void TStackSession::Progress(double fraction, const std::string& text) {
+    status_ = text.empty() ? PercentText(PercentOf(fraction)) : text;
     progress_ = fraction;
+    view_.StatusChanged();
+}
+
+void TStackSession::Done() {
+    status_ = "Idle.";
+    progress_ = 0;
     view_.StatusChanged();
 }
 
@@ -136,17 +139,17 @@ void TStackSession::HandleMessage(int message, std::uint64_t threadId) {
     if (message != kRunEnded || !thread_ || thread_->ThreadId() != threadId)
         return;
     thread_->WaitFor();
-    const TStackOutcome outcome = thread_->Outcome;
+    const TToolResult result = thread_->Result;
     report_ = std::move(thread_->Report);
-    if (outcome == TStackOutcome::Stacked)
-        result_ = std::move(thread_->Result);
+    if (result.Ok())
+        result_ = std::move(thread_->Image);
     thread_.reset();
     status_ = "Idle.";
     progress_ = 0;
     // An object too close to the border must be clicked again.
-    if (outcome == TStackOutcome::NoObject)
+    if (report_.ObjectRefused)
         clickX_ = clickY_ = 0;
     ShowReference();
     view_.StatusChanged();
-    view_.RunEnded(outcome);
+    view_.RunEnded(result);
 }

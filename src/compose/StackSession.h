@@ -30,11 +30,11 @@ public:
     virtual void StatusChanged() {}
     // The preview shows another picture or other marks.
     virtual void PictureChanged() {}
-    // A run ended (on the user-interface thread); Stacked: TakeResult holds the new image.
-    virtual void RunEnded(TStackOutcome /*outcome*/) {}
+    // A run ended (on the user-interface thread); done: TakeResult holds the new image.
+    virtual void RunEnded(const TToolResult& /*result*/) {}
 };
 
-class TStackSession : public TMessageTarget {
+class TStackSession : public TMessageTarget, private TProgressSink {
 public:
     static constexpr int kRunEnded = 1024 + 80; // posted by the worker when it is done
 
@@ -79,8 +79,9 @@ public:
 
 private:
     friend class TStackThread;
-    // From the worker, through the dispatcher.
-    void ShowStatus(const std::string& text, double fraction);
+    // The run's progress and end, from the worker through the dispatcher.
+    void Progress(double fraction, const std::string& text) override;
+    void Done() override;
     void ShowFrame(TDisplayBitmap picture, int x, int y);
     void ShowReference();
 

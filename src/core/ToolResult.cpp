@@ -35,6 +35,7 @@ std::string ResultMessage(const TToolResult& result, const std::string& what) {
         return "the image is too large for " + what;
     case TFailure::FileError:
         return what + ": a file could not be read or written";
+    case TFailure::Refused:
     case TFailure::Internal:
     case TFailure::None:
         break;

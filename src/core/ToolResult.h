@@ -14,6 +14,7 @@ enum class TFailure {
     UnsupportedKind,
     FileError,
     TooLarge,
+    Refused,  // the input cannot be used; the text says why
     Internal, // an unexpected fault inside the tool
 };
 

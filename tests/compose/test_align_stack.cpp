@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -32,23 +33,29 @@ std::string Named(const char* stem, int number, const char* extension) {
     return name;
 }
 
-class TRecordingObserver : public TStackObserver {
+// The progress, the pictures of the aligned frames, and a Cancel after a number of them.
+class TRecordingObserver : public TStackObserver, public TProgressSink {
 public:
-    void Status(const std::string& text, double fraction) override {
+    void Progress(double fraction, const std::string& text) override {
         statuses.push_back(text);
         fractions.push_back(fraction);
     }
-    bool Cancelled() override { return cancelAfterAligned >= 0 && aligned > cancelAfterAligned; }
+    void Done() override { ++done; }
     void FrameAligned(int index, const TGreyRows& rows, int, int, int x, int y) override {
         ++aligned;
         tracked.push_back({x, y});
         EXPECT_TRUE(rows.Base != nullptr) << index;
+        if (cancelAfterAligned >= 0 && aligned > cancelAfterAligned)
+            cancel = true;
     }
+    TProgress Track() { return TProgress(this, &cancel); }
     std::vector<std::string> statuses;
     std::vector<double> fractions;
     std::vector<TShift> tracked;
     int aligned = 0;
+    int done = 0;
     int cancelAfterAligned = -1;
+    std::atomic<bool> cancel{false};
 };
 
 class AlignAndStackTest : public ::testing::Test {
@@ -81,9 +88,9 @@ protected:
         params.Method = StackMethod::Mean;
         return params;
     }
-    TStackOutcome Stack(const TStackParams& params, TFImage& result, TStackReport& report) {
+    TToolResult Stack(const TStackParams& params, TFImage& result, TStackReport& report) {
         const auto reference = Load(params.Files[0]);
-        return AlignAndStack(*reference, params, observer, result, report);
+        return AlignAndStack(*reference, params, result, report, observer.Track(), &observer);
     }
 
     TTempDir dir;
@@ -131,7 +138,7 @@ TEST_F(AlignAndStackTest, OffsetsChainAndTheFramesStackAligned) {
         params.Method = method;
         TFImage result;
         TStackReport report;
-        ASSERT_EQ(Stack(params, result, report), TStackOutcome::Stacked);
+        ASSERT_TRUE(Stack(params, result, report).Ok());
         ASSERT_EQ(report.Stacked, 4);
         EXPECT_FALSE(report.Banded);
         const TShift recorded[] = {{0, 0}, {5, 3}, {2, -5}, {-11, 8}};
@@ -146,7 +153,12 @@ TEST_F(AlignAndStackTest, OffsetsChainAndTheFramesStackAligned) {
         EXPECT_EQ(messages.Count(), 0u);
     }
     EXPECT_EQ(observer.statuses.front(), "Aligning Image: f1.fts");
-    EXPECT_EQ(observer.statuses.back(), "Idle.");
+    EXPECT_TRUE(std::is_sorted(observer.fractions.begin(),
+                               observer.fractions.begin() + observer.fractions.size() / 3));
+    // The second of three files starts a third into the first half.
+    EXPECT_DOUBLE_EQ(observer.fractions[1], 1.0 / 6);
+    EXPECT_GT(observer.fractions[observer.fractions.size() / 3 - 1], 0.99);
+    EXPECT_EQ(observer.done, 3);
     EXPECT_NE(std::find(observer.statuses.begin(), observer.statuses.end(),
                         "Starting to stack images..."),
               observer.statuses.end());
@@ -160,7 +172,7 @@ TEST_F(AlignAndStackTest, TheReferenceListedAgainGetsNoOffset) {
     const std::string other = Frame("other.fts", {-3, 4}, 16, 256, 2);
     TFImage result;
     TStackReport report;
-    ASSERT_EQ(Stack(Params({reference, reference, other}), result, report), TStackOutcome::Stacked);
+    ASSERT_TRUE(Stack(Params({reference, reference, other}), result, report).Ok());
     EXPECT_EQ(report.Entries[1].Dx, 0);
     EXPECT_EQ(report.Entries[1].Dy, 0);
     EXPECT_EQ(report.Entries[2].Cx, -3);
@@ -185,9 +197,9 @@ TEST_F(AlignAndStackTest, FilesThatCannotBeUsedAreReportedAndLeftOut) {
     const std::string last = Frame("last.fts", {4, -1}, 16, 256, 3);
     TFImage result;
     TStackReport report;
-    ASSERT_EQ(Stack(Params({reference, good, narrow, floats, colour, missing, garbage, last}),
-                    result, report),
-              TStackOutcome::Stacked);
+    ASSERT_TRUE(Stack(Params({reference, good, narrow, floats, colour, missing, garbage, last}),
+                      result, report)
+                    .Ok());
     EXPECT_EQ(report.Stacked, 3);
     const std::vector<std::string> texts = messages.Texts();
     const auto has = [&](const std::string& text) {
@@ -226,7 +238,7 @@ TEST_F(AlignAndStackTest, ASampleLeavingTheImageSkipsTheFrameWithoutMovingTheTra
     params.ClickX = 190; // 190 + 64 = 254, inside the reference
     TFImage result;
     TStackReport report;
-    ASSERT_EQ(Stack(params, result, report), TStackOutcome::Stacked);
+    ASSERT_TRUE(Stack(params, result, report).Ok());
     // After b the object is at 193, and 193 + 64 > 256: c and d cannot be sampled.
     EXPECT_FALSE(report.Entries[1].Skipped);
     EXPECT_TRUE(report.Entries[2].Skipped);
@@ -262,7 +274,9 @@ TEST_F(AlignAndStackTest, NoObjectOrOneTooCloseToTheBorderKeepsTheDialogOpen) {
         params.ClickY = c.Y;
         TFImage result;
         TStackReport report;
-        EXPECT_EQ(Stack(params, result, report), TStackOutcome::NoObject);
+        const TToolResult refused = Stack(params, result, report);
+        EXPECT_TRUE(refused.IsFailed() && refused.Reported && report.ObjectRefused);
+        EXPECT_EQ(refused.Text, c.Message);
         EXPECT_EQ(messages.Last().Text, c.Message);
         EXPECT_TRUE(result.Empty());
     }
@@ -272,7 +286,7 @@ TEST_F(AlignAndStackTest, NoObjectOrOneTooCloseToTheBorderKeepsTheDialogOpen) {
     params.ClickY = 191;
     TFImage result;
     TStackReport report;
-    EXPECT_EQ(Stack(params, result, report), TStackOutcome::Stacked);
+    EXPECT_TRUE(Stack(params, result, report).Ok());
 }
 
 TEST_F(AlignAndStackTest, AReferenceThatIsNotGreyIsRefusedWithAMessage) {
@@ -285,8 +299,9 @@ TEST_F(AlignAndStackTest, AReferenceThatIsNotGreyIsRefusedWithAMessage) {
               0);
     TFImage result;
     TStackReport report;
-    EXPECT_EQ(Stack(Params({colour, Frame("a.fts", {0, 0})}), result, report),
-              TStackOutcome::NotGrey);
+    EXPECT_EQ(Stack(Params({colour, Frame("a.fts", {0, 0})}), result, report).Reason,
+              TFailure::UnsupportedKind);
+    EXPECT_FALSE(report.ObjectRefused);
     EXPECT_EQ(messages.Count(), 1u);
     EXPECT_TRUE(result.Empty());
 }
@@ -307,12 +322,12 @@ TEST_F(AlignAndStackTest, TheBandPathGivesTheInMemoryResult) {
             params.ClipHighest = method == StackMethod::SigmaClip;
             TFImage inMemory, banded;
             TStackReport memoryReport, bandReport;
-            ASSERT_EQ(Stack(params, inMemory, memoryReport), TStackOutcome::Stacked);
+            ASSERT_TRUE(Stack(params, inMemory, memoryReport).Ok());
             EXPECT_FALSE(memoryReport.Banded);
             // Room for the result and a band of 7 rows of each frame.
             const auto plan = PlanStackMemory(256, 256, bits / 8, 4, 128, 0);
             params.MemoryBudget = plan.FixedBytes + 7 * 4 * 256 * (bits / 8);
-            ASSERT_EQ(Stack(params, banded, bandReport), TStackOutcome::Stacked);
+            ASSERT_TRUE(Stack(params, banded, bandReport).Ok());
             EXPECT_TRUE(bandReport.Banded);
             EXPECT_EQ(bandReport.BandRows, 7);
             EXPECT_EQ(bandReport.Stacked, 5);
@@ -328,13 +343,14 @@ TEST_F(AlignAndStackTest, ABudgetBelowOneRowOfEveryFrameIsRefusedBeforeAnyWork) 
     params.MemoryBudget = 64 * 1024;
     TFImage result;
     TStackReport report;
-    EXPECT_EQ(Stack(params, result, report), TStackOutcome::TooLittleMemory);
+    EXPECT_EQ(Stack(params, result, report).Reason, TFailure::TooLarge);
     EXPECT_EQ(messages.Last().Text.rfind("The memory budget of 0 MiB is too small to stack 2 "
                                          "images of 256 x 256: at least ",
                                          0),
               0u);
     EXPECT_EQ(observer.aligned, 0);
-    EXPECT_EQ(observer.statuses, std::vector<std::string>{"Idle."});
+    EXPECT_TRUE(observer.statuses.empty());
+    EXPECT_EQ(observer.done, 1);
 }
 
 TEST_F(AlignAndStackTest, CancelStopsWithoutAResult) {
@@ -343,10 +359,10 @@ TEST_F(AlignAndStackTest, CancelStopsWithoutAResult) {
     observer.cancelAfterAligned = 1;
     TFImage result;
     TStackReport report;
-    EXPECT_EQ(Stack(Params(files), result, report), TStackOutcome::Cancelled);
+    EXPECT_TRUE(Stack(Params(files), result, report).IsCancelled());
     EXPECT_EQ(observer.aligned, 2);
     EXPECT_TRUE(result.Empty());
-    EXPECT_EQ(observer.statuses.back(), "Idle.");
+    EXPECT_EQ(observer.done, 1);
     EXPECT_EQ(messages.Count(), 0u);
 }
 

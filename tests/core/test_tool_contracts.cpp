@@ -81,6 +81,8 @@ TEST(ToolContracts, ResultsKeepTheirReasonAndMapToOneMessage) {
          "There is not enough memory to resize."},
         {TToolResult::Failed(TFailure::FileError, "x.fits: disk full"), "x.fits: disk full"},
         {TToolResult::Failed(TFailure::TooLarge), "the image is too large for gamma"},
+        {TToolResult::Failed(TFailure::Refused, "Please click on an object to track."),
+         "Please click on an object to track."},
         {TToolResult::Failed(TFailure::Internal, "overflow"), "gamma failed: overflow"},
         {TToolResult::FromException(std::make_exception_ptr(std::bad_alloc())),
          "not enough memory for gamma"},
