@@ -10,7 +10,7 @@ class QLineEdit;
 class QPushButton;
 class TSpinEdit;
 
-// The file dialog's filter of the composition dialogs.
+// The file dialog's filter of the composition dialogs (the combines and the stack).
 extern const char* const CombineFileFilter;
 
 class TChannelGroup : public QGroupBox {

@@ -1,5 +1,6 @@
 #include "compose/StackForm.h"
 
+#include "compose/ChannelGroupForm.h"
 #include "compose/StackMemory.h"
 #include "core/Numeric.h"
 #include "core/fimage.h"
@@ -28,9 +29,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const char* const kFilter =
-    "FITS Files (*.fts, *.fit, *.fits)|*.fts;*.fit;*.fits|All Files (*.*)|*.*";
 
 TSpinEdit* MakeSpin(QWidget* parent, const char* name, double min, double max, double step,
                     int decimals, double value) {
@@ -103,6 +101,9 @@ TfrmStack::TfrmStack(TToolHost& host, QWidget* parent)
     btnSetReference_->setObjectName("btnSetReference");
     lstImages_ = new QListWidget(grpImages);
     lstImages_->setObjectName("lstImages");
+    // Room for a dozen names; the list takes what the dialog gains in height.
+    lstImages_->setMinimumHeight(12 * (lstImages_->fontMetrics().height() + 2) +
+                                 2 * lstImages_->frameWidth());
     btnAdd_ = new QPushButton("Add...", grpImages);
     btnAdd_->setObjectName("btnAdd");
     btnRemove_ = new QPushButton("Remove", grpImages);
@@ -122,6 +123,7 @@ TfrmStack::TfrmStack(TToolHost& host, QWidget* parent)
 
     pgcOptions_ = new QTabWidget(this);
     pgcOptions_->setObjectName("pgcOptions");
+    pgcOptions_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto* stacking = new QWidget(pgcOptions_);
     stacking->setObjectName("tabStacking");
     cmbMethod_ = new QComboBox(stacking);
@@ -324,15 +326,17 @@ void TfrmStack::closeEvent(QCloseEvent* event) {
 }
 
 void TfrmStack::btnSetReferenceClick() {
-    const QString path =
-        QFileDialog::getOpenFileName(this, "Reference Image", QString(), QtFileFilter(kFilter));
+    const QString path = QFileDialog::getOpenFileName(this, "Reference Image", QString(),
+                                                      QtFileFilter(CombineFileFilter), nullptr,
+                                                      QFileDialog::HideNameFilterDetails);
     if (!path.isEmpty())
         SetReference(path);
 }
 
 void TfrmStack::btnAddClick() {
-    const QStringList paths =
-        QFileDialog::getOpenFileNames(this, "Images to Stack", QString(), QtFileFilter(kFilter));
+    const QStringList paths = QFileDialog::getOpenFileNames(
+        this, "Images to Stack", QString(), QtFileFilter(CombineFileFilter), nullptr,
+        QFileDialog::HideNameFilterDetails);
     if (!paths.isEmpty())
         AddFiles(paths);
 }

@@ -90,6 +90,23 @@ private slots:
         QCOMPARE(form.Params().NoiseFactor, 2);
     }
 
+    // A dozen names show without scrolling, and the list takes what the dialog gains in height.
+    void TheListShowsADozenNamesAndGrowsWithTheDialog() {
+        TQtDispatcher dispatcher;
+        TRecordingHost host(&dispatcher);
+        TfrmStack form(host);
+        QStringList names;
+        for (int k = 0; k < 40; ++k)
+            names << QString("/frames/light_%1.fts").arg(k, 3, 10, QChar('0'));
+        form.AddFiles(names);
+        form.show();
+        auto* list = Find<QListWidget>(form, "lstImages");
+        QTRY_VERIFY(list->viewport()->height() >= list->visualItemRect(list->item(11)).bottom());
+        const int before = list->height();
+        form.resize(form.width(), form.height() + 200);
+        QTRY_VERIFY(list->height() >= before + 150);
+    }
+
     void ReferenceListAndMarks() {
         TMessageRecorder messages;
         TFrames frames(3);
