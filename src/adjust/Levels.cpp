@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 const TToolInfo LevelsToolInfo = {"acnProcessLevels", "levels", "levels", "process.html#levels"};
@@ -177,6 +178,25 @@ TLevelsOpening LevelsOpening(const TFImage& image) {
         opening.Maximum = ColourFullScale(kind);
     }
     return opening;
+}
+
+std::string LevelsRangeRefusal(const TFImage& image, const std::string& name) {
+    const TImageKind kind = image.Kind();
+    if (kind != TImageKind::Grey16 && kind != TImageKind::GreyFloat)
+        return {};
+    // The extremes alone: the histogram of the opening would report data without a sample
+    // above 0 as an error of its own.
+    double minimum = 0, maximum = 0;
+    if (RegionGreyMinMax(WholeImage(image), image, minimum, maximum) < 0)
+        return {};
+    const std::string prefix = "Levels has no range to map in " + name + ": ";
+    if (!(maximum > 0))
+        return prefix + "it has no sample above 0.";
+    if (std::max(minimum, 0.0) < maximum)
+        return {};
+    char value[32];
+    std::snprintf(value, sizeof value, "%.10g", maximum);
+    return prefix + "every sample is " + value + ".";
 }
 
 int LevelsDecimals(const TLevelsOpening& opening) {

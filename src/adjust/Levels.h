@@ -6,6 +6,8 @@
 #include "adjust/AdjustSession.h"
 #include "core/ToolInfo.h"
 
+#include <string>
+
 class TFImage;
 
 enum TLevelsChannel { LevelsAllChannels = 0, LevelsRed = 1, LevelsGreen = 2, LevelsBlue = 3 };
@@ -50,6 +52,10 @@ struct TLevelsOpening {
 };
 // Kinds other than the four processed ones give a colour opening with an empty histogram.
 TLevelsOpening LevelsOpening(const TFImage& image);
+// A grey image whose samples above 0 span no range (none above 0, or all of one value) leaves
+// levels nothing to map: why, naming the image as `name`; empty for colour images and grey ones
+// with a range.
+std::string LevelsRangeRefusal(const TFImage& image, const std::string& name);
 // Decimals the number boxes show: 0 for colour; for grey at least 2, and enough that the data's
 // range spans a few hundred steps of the last one (data in 0..1 get 4).
 int LevelsDecimals(const TLevelsOpening& opening);

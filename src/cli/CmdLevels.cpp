@@ -41,6 +41,10 @@ int RunLevels(const TCliArgs& args) {
     const int channel = CliChannel(args);
     return CliTransform(args.Positionals()[0], args.Positionals()[1], LevelsToolInfo.Name,
                         [&](TFImage& image, const TProgress&) {
+                            const std::string refusal =
+                                LevelsRangeRefusal(image, args.Positionals()[0]);
+                            if (!refusal.empty())
+                                return TToolResult::Failed(TFailure::Refused, refusal);
                             const TLevelsOpening opening = LevelsOpening(image);
                             TLevelsParams params = opening.Defaults();
                             params.InMin = Limit(args, "in-min", params.InMin, opening);
@@ -60,7 +64,8 @@ const TCliRegistrar registrar{ToolCommand(
     "  negative minimum taken as 0); an omitted limit is that range's end, as the dialog opens,\n"
     "  so omitted limits leave the data as they are. Colour limits are whole numbers, grey\n"
     "  limits are kept as given. An input minimum above the maximum inverts; equal input or\n"
-    "  output limits leave the image as it was.\n"
+    "  output limits leave the image as it was. A grey image with no sample above 0, or with\n"
+    "  every sample equal, has no range to map: it is refused (exit 1, nothing written).\n"
     "  --channel   the channel mapped (default rgb: all three); grey images use all\n",
     {"in-min", "in-max", "out-min", "out-max", "channel"}, {}, RunLevels)};
 

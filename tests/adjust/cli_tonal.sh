@@ -77,5 +77,26 @@ check "levels float full value" 0 "$cli" levels "$dir/unit.fits" "$dir/u3.fits" 
 python3 -c "import struct,sys; v=struct.unpack('>4f', open(sys.argv[1],'rb').read()[2880:2896]); sys.exit(0 if abs(v[1]-0.1234/0.3*0.45490196) < 1e-6 else 1)" "$dir/u3.fits" ||
     fail "levels float limit was rounded: $(samples "$dir/u3.fits")"
 
+# Grey data with no range above 0 (every sample negative, all 0, one value throughout) leave
+# levels nothing to map: refused with the cause, nothing written.
+for flat in "neg -32 -1.5" "zero -32 0" "one 16 700"; do
+    read -r name bitpix value <<<"$flat"
+    python3 - "$dir/$name.fits" "$bitpix" "$value" <<'PY'
+import struct, sys
+bitpix, value = int(sys.argv[2]), float(sys.argv[3])
+cards = ["SIMPLE  = %20s" % "T", "BITPIX  = %20d" % bitpix, "NAXIS   = %20d" % 2,
+         "NAXIS1  = %20d" % 3, "NAXIS2  = %20d" % 2, "END"]
+header = "".join(c.ljust(80) for c in cards).ljust(2880).encode()
+sample = struct.pack(">f", value - 0.5 * (value < 0)) if bitpix == -32 else struct.pack(">h", int(value))
+data = (struct.pack(">f", value) * 5 + sample if bitpix == -32 else sample * 6).ljust(2880, b"\0")
+open(sys.argv[1], "wb").write(header + data)
+PY
+    check "levels on $name data" 1 "$cli" levels "$dir/$name.fits" "$dir/$name-l.fits"
+    [ -e "$dir/$name-l.fits" ] && fail "levels on $name data wrote a file"
+    grep -q "^Levels has no range to map in $dir/$name.fits: " "$dir/err" ||
+        fail "levels on $name data: $(cat "$dir/err")"
+done
+grep -q "every sample is 700\.$" "$dir/err" || fail "levels on one value: $(cat "$dir/err")"
+
 [ "$failures" = 0 ] && echo "all passed"
 exit "$failures"
