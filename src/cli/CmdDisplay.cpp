@@ -29,7 +29,7 @@ int RunDisplay(const TCliArgs& args) {
     const bool ok = SaveBitmapTo(file, FIF_PNG, picture, 0) && file.Commit();
     FreeImage_Unload(picture);
     if (!ok) {
-        ShowError("An error occurred saving this file.", file.FailureText());
+        ShowError("An error occurred saving this file.", SaveFailureText(file));
         return ExitFailure;
     }
     return ExitOk;

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -72,6 +73,9 @@ private:
     std::vector<std::uint8_t> buffer_;
 };
 
+// What FreeImage said during the save running on this thread.
+thread_local std::string writerMessage;
+
 TCheckedStream& Stream(fi_handle handle) {
     return *static_cast<TCheckedStream*>(handle);
 }
@@ -94,6 +98,7 @@ long DLL_CALLCONV TellProc(fi_handle handle) {
 bool SaveBitmapTo(TAtomicFile& file, FREE_IMAGE_FORMAT format, FIBITMAP* bitmap, int flags) {
     if (!file.Ok() || !bitmap)
         return false;
+    writerMessage.clear();
     TCheckedStream stream(file);
     FreeImageIO io{ReadProc, WriteProc, SeekProc, TellProc};
     const bool saved = FreeImage_SaveToHandle(format, bitmap, &io, &stream, flags);
@@ -104,6 +109,7 @@ bool SaveBitmapTo(TAtomicFile& file, FREE_IMAGE_FORMAT format, FIBITMAP* bitmap,
 bool EncodeBitmap(FREE_IMAGE_FORMAT format, FIBITMAP* bitmap, int flags,
                   std::vector<std::uint8_t>& bytes) {
     bytes.clear();
+    writerMessage.clear();
     FIMEMORY* memory = FreeImage_OpenMemory();
     if (!memory)
         return false;
@@ -116,4 +122,20 @@ bool EncodeBitmap(FREE_IMAGE_FORMAT format, FIBITMAP* bitmap, int flags,
         ok = false;
     FreeImage_CloseMemory(memory);
     return ok;
+}
+
+std::string SaveFailureText(const TAtomicFile& file) {
+    const std::string system = file.FailureText();
+    return system.empty() ? writerMessage : system;
+}
+
+void NoteFreeImageMessage(FREE_IMAGE_FORMAT format, const char* message) {
+    std::string text = message ? message : "";
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ' || text.back() == '.'))
+        text.pop_back();
+    if (text.empty())
+        return;
+    const char* name = format == FIF_UNKNOWN ? nullptr : FreeImage_GetFormatFromFIF(format);
+    writerMessage =
+        std::string("The ") + (name ? name : "image") + " writer refused the image: " + text + ".";
 }

@@ -5,6 +5,7 @@
 #include <FreeImage.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class TAtomicFile;
@@ -15,3 +16,12 @@ bool SaveBitmapTo(TAtomicFile& file, FREE_IMAGE_FORMAT format, FIBITMAP* bitmap,
 // The encoded file in memory; false when FreeImage refused.
 bool EncodeBitmap(FREE_IMAGE_FORMAT format, FIBITMAP* bitmap, int flags,
                   std::vector<std::uint8_t>& bytes);
+
+// Why a save through SaveBitmapTo failed: the system's text for a failed write, else what the
+// format's writer said when it refused ("The PNG writer refused the image: Invalid IHDR data.");
+// empty when neither said anything.
+std::string SaveFailureText(const TAtomicFile& file);
+
+// FreeImage's message callback (installed once by the image code) hands its texts here; the
+// last one of the current save on this thread is kept.
+void NoteFreeImageMessage(FREE_IMAGE_FORMAT format, const char* message);

@@ -32,8 +32,11 @@
 
 namespace {
 
-// FreeImage reports through a callback; its texts are not ours to show.
-void QuietFreeImage(FREE_IMAGE_FORMAT, const char*) {}
+// FreeImage reports through a callback: nothing is printed, but a writer's reason for refusing
+// a save is kept for the save's error message.
+void QuietFreeImage(FREE_IMAGE_FORMAT format, const char* message) {
+    NoteFreeImageMessage(format, message);
+}
 
 // libtiff prints every tag it does not know (EXIF and GeoTIFF tags of ordinary files) to stderr;
 // FreeImage reports real failures by returning no bitmap.
@@ -522,9 +525,10 @@ void TFImage::RefreshDisplay() {
 
 namespace {
 
-// "An error occurred saving this file.", with what went wrong when the system said.
+// "An error occurred saving this file.", with what went wrong when the system or the format's
+// writer said.
 void SaveFailed(const TAtomicFile* file) {
-    ShowError("An error occurred saving this file.", file ? file->FailureText() : "");
+    ShowError("An error occurred saving this file.", file ? SaveFailureText(*file) : "");
 }
 
 } // namespace

@@ -119,6 +119,37 @@ TEST(SaveSafety, AFailedWriteKeepsTheOldFileAndSaysWhy) {
     }
 }
 
+// A format's own writer that refuses the image (PNG and JPEG limit the width) says why.
+TEST(SaveSafety, AWriterThatRefusesTheImageSaysWhy) {
+    const struct {
+        const char* File;
+        int Width;
+        const char* Reason;
+    } rows[] = {
+        {"wide.png", 1000001, "The PNG writer refused the image: "},
+        {"wide.jpg", 65501, "The JPEG writer refused the image: "},
+    };
+    TTempDir dir;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.File);
+        const std::string path = dir.Path(row.File);
+        WriteBytes(path, "previous contents");
+        const auto image = MakeRgb24(row.Width, 1, [](int x, int) {
+            return std::array<std::uint8_t, 3>{static_cast<std::uint8_t>(x), 0, 0};
+        });
+        TMessageRecorder messages;
+        EXPECT_EQ(SaveImageByExtension(*image, path), -1);
+        EXPECT_TRUE(FileBytes(path) == "previous contents");
+        ASSERT_EQ(messages.Count(), 1u);
+        const std::string detail = messages.Last().Detail;
+        EXPECT_EQ(messages.Last().Text, "An error occurred saving this file.");
+        EXPECT_EQ(detail.rfind(row.Reason, 0), 0u) << detail;
+        EXPECT_GT(detail.size(), std::strlen(row.Reason) + 1) << detail;
+        EXPECT_EQ(Entries(dir.Path()), 1u) << "a temporary file was left";
+        std::filesystem::remove(path);
+    }
+}
+
 TEST(SaveSafety, FullDiskIsCalledSo) {
     EXPECT_EQ(FileErrorText(ENOSPC), "disk full");
     EXPECT_EQ(FileErrorText(EDQUOT), "disk full");
