@@ -2,6 +2,7 @@
 // images of every processed kind, next to the floor: one plain read of the plane (or of the
 // pixels) plus one write of the display bitmap, split over the same cores.
 
+#include "BenchHost.h"
 #include "adjust/BriConThreads.h"
 #include "adjust/Gamma.h"
 #include "adjust/Statistics.h"
@@ -84,21 +85,6 @@ void BM_PlaneToDisplayFloor(benchmark::State& state) {
     }
     SetLabel(state);
 }
-
-// A window without a window: the document, an undo store, nothing shown.
-class TBenchHost : public TToolHost {
-public:
-    explicit TBenchHost(TFImage& image) : image_(image) {}
-    TFImage& Document() override { return image_; }
-    TDataContainerUndo& UndoStore() override { return undo_; }
-    bool ReplaceDocument(std::unique_ptr<TFImage>, const std::string&, bool) override {
-        return true;
-    }
-
-private:
-    TFImage& image_;
-    TDataContainerUndo undo_;
-};
 
 // The real preview thread: one parameter change, until its pass has been drawn.
 void BM_GammaPreviewPass(benchmark::State& state) {

@@ -3,6 +3,7 @@
 // reused) and after a radius change (the blur is made again first). The convolution preview
 // pass is timed the same way.
 
+#include "BenchHost.h"
 #include "core/DataContainerUndo.h"
 #include "core/fimage.h"
 #include "core/platform/UiDispatcher.h"
@@ -40,20 +41,6 @@ std::unique_ptr<TFImage> MakeImage(bool grey) {
     image->RefreshDisplay();
     return image;
 }
-
-class TBenchHost : public TToolHost {
-public:
-    explicit TBenchHost(TFImage& image) : image_(image) {}
-    TFImage& Document() override { return image_; }
-    TDataContainerUndo& UndoStore() override { return undo_; }
-    bool ReplaceDocument(std::unique_ptr<TFImage>, const std::string&, bool) override {
-        return true;
-    }
-
-private:
-    TFImage& image_;
-    TDataContainerUndo undo_;
-};
 
 void Setup(benchmark::internal::Benchmark* b) {
     b->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();

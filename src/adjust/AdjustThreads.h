@@ -161,21 +161,11 @@ private:
     TToolResult result_;
 };
 
-// ---- the per-pixel tools: a TAdjustPass over a grey or colour plane ----
-
-// A tool's preview thread: parameters are written by the dialog at any time and taken by the
+// A preview thread with a tool's parameters: written by the dialog at any time, taken by the
 // thread when a pass starts or restarts.
-template <class TTool> class TAdjustPreviewThread : public TAdjustPreviewThreadBase {
+template <class TParams> class TAdjustParamsPreview : public TAdjustPreviewThreadBase {
 public:
-    using TParams = typename TTool::TParams;
-    // Allocates the plane (std::bad_alloc when there is no memory).
-    TAdjustPreviewThread(TThreadKey key, const TAdjustImageInfo& info, TUiDispatcher& dispatcher)
-        : TAdjustPreviewThreadBase(key, info, dispatcher),
-          planes_(info.Width, info.Grey, info.Height) {}
-
-    void Fill(const TFImage& image) override { CopyImageToPlanes(image, planes_); }
-    TAdjustPlanes& Planes() { return planes_; }
-
+    using TAdjustPreviewThreadBase::TAdjustPreviewThreadBase;
     void SetParameters(const TParams& params) {
         std::lock_guard lock(mutex_);
         params_ = params;
@@ -185,9 +175,27 @@ public:
         return params_;
     }
 
+private:
+    mutable std::mutex mutex_;
+    TParams params_{};
+};
+
+// ---- the per-pixel tools: a TAdjustPass over a grey or colour plane ----
+
+template <class TTool>
+class TAdjustPreviewThread : public TAdjustParamsPreview<typename TTool::TParams> {
+public:
+    // Allocates the plane (std::bad_alloc when there is no memory).
+    TAdjustPreviewThread(TThreadKey key, const TAdjustImageInfo& info, TUiDispatcher& dispatcher)
+        : TAdjustParamsPreview<typename TTool::TParams>(key, info, dispatcher),
+          planes_(info.Width, info.Grey, info.Height) {}
+
+    void Fill(const TFImage& image) override { CopyImageToPlanes(image, planes_); }
+    TAdjustPlanes& Planes() { return planes_; }
+
 protected:
     bool BeginPass() override {
-        pass_ = TTool::BuildPass(Parameters(), Info());
+        pass_ = TTool::BuildPass(this->Parameters(), this->Info());
         return pass_ != nullptr;
     }
     void PreviewRow(int y, float*, std::uint8_t* display) const override {
@@ -198,8 +206,6 @@ protected:
 private:
     TAdjustPlanes planes_;
     std::unique_ptr<TAdjustPass> pass_;
-    mutable std::mutex mutex_;
-    TParams params_{};
 };
 
 // The worker of the per-pixel tools: the pass over its plane, progress in steps of ten percent,

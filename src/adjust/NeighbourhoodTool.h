@@ -33,25 +33,17 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
-#include <mutex>
 
-template <class TTool> class TNeighbourhoodPreviewThread : public TAdjustPreviewThreadBase {
+template <class TTool>
+class TNeighbourhoodPreviewThread : public TAdjustParamsPreview<typename TTool::TParams> {
 public:
     using TParams = typename TTool::TParams;
     using TPlanes = typename TTool::TPlanes;
-    using TAdjustPreviewThreadBase::TAdjustPreviewThreadBase;
+    using TAdjustParamsPreview<TParams>::TAdjustParamsPreview;
+    using TAdjustParamsPreview<TParams>::Parameters;
 
     void Fill(const TFImage& image) override { planes_ = std::make_shared<TPlanes>(image); }
     const std::shared_ptr<TPlanes>& Planes() const { return planes_; }
-
-    void SetParameters(const TParams& params) {
-        std::lock_guard lock(mutex_);
-        params_ = params;
-    }
-    TParams Parameters() const {
-        std::lock_guard lock(mutex_);
-        return params_;
-    }
 
 protected:
     // The cached work for the parameters of the pass; a restart to parameters that need other
@@ -61,28 +53,26 @@ protected:
         while (TTool::NeedsPrepare(*planes_, pass_)) {
             const bool made = this->Preparing([&] {
                 return TTool::Prepare(*planes_, pass_, [&] {
-                    return !Terminated() &&
-                           !(RestartRequested() && !TTool::SamePrepare(Parameters(), pass_));
+                    return !this->Terminated() &&
+                           !(this->RestartRequested() && !TTool::SamePrepare(Parameters(), pass_));
                 });
             });
             if (made)
                 break;
-            if (Terminated())
+            if (this->Terminated())
                 return false;
             pass_ = Parameters();
         }
         return true;
     }
     void PreviewRow(int y, float* scratch, std::uint8_t* display) const override {
-        TTool::PreviewRow(*planes_, pass_, Info(), y, scratch, display);
+        TTool::PreviewRow(*planes_, pass_, this->Info(), y, scratch, display);
     }
-    std::size_t ScratchFloats() const override { return TTool::ScratchFloats(Info()); }
+    std::size_t ScratchFloats() const override { return TTool::ScratchFloats(this->Info()); }
 
 private:
     std::shared_ptr<TPlanes> planes_;
     TParams pass_{};
-    mutable std::mutex mutex_;
-    TParams params_{};
 };
 
 // The worker: parameters written once, before Resume.

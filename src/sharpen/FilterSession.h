@@ -26,15 +26,8 @@ struct TFilterTool {
     static void WriteBack(TPlanes& planes, TFImage& image);
 };
 
-class TConvFilterPreviewThread : public TNeighbourhoodPreviewThread<TFilterTool> {
-public:
-    using TNeighbourhoodPreviewThread::TNeighbourhoodPreviewThread;
-};
-
-class TConvFilterThread : public TNeighbourhoodWorkerThread<TFilterTool> {
-public:
-    using TNeighbourhoodWorkerThread::TNeighbourhoodWorkerThread;
-};
+using TConvFilterPreviewThread = TNeighbourhoodPreviewThread<TFilterTool>;
+using TConvFilterThread = TNeighbourhoodWorkerThread<TFilterTool>;
 
 extern const TAdjustProtocol FilterProtocol;
 using TFilterSession = TAdjustToolSession<TFilterTool, TConvFilterPreviewThread, TConvFilterThread>;

@@ -22,15 +22,8 @@ struct TUnsharpTool {
     static void WriteBack(TPlanes& planes, TFImage& image);
 };
 
-class TUnsharpPreviewThread : public TNeighbourhoodPreviewThread<TUnsharpTool> {
-public:
-    using TNeighbourhoodPreviewThread::TNeighbourhoodPreviewThread;
-};
-
-class TUnsharpThread : public TNeighbourhoodWorkerThread<TUnsharpTool> {
-public:
-    using TNeighbourhoodWorkerThread::TNeighbourhoodWorkerThread;
-};
+using TUnsharpPreviewThread = TNeighbourhoodPreviewThread<TUnsharpTool>;
+using TUnsharpThread = TNeighbourhoodWorkerThread<TUnsharpTool>;
 
 extern const TAdjustProtocol UnsharpProtocol;
 using TUnsharpSession = TAdjustToolSession<TUnsharpTool, TUnsharpPreviewThread, TUnsharpThread>;
