@@ -5,6 +5,7 @@
 #include "adjust/Gamma.h"
 #include "core/DataContainerUndo.h"
 #include "core/platform/UiDispatcher.h"
+#include "sharpen/UnsharpSession.h"
 #include "support/FailingTools.h"
 #include "support/ImageFixtures.h"
 #include "support/RecordingHost.h"
@@ -202,6 +203,40 @@ TEST(AdjustProtocol, ClosingDuringAPassEndsItAndDropsLateMessages) {
     }
     // The session went while its messages were still queued: they are dropped.
     EXPECT_EQ(dispatcher.ProcessPosted(), 0);
+}
+
+// A neighbourhood tool under the pulse policy: changes in quick succession, one of them to
+// another radius while a blur may be running, end in the preview of the last one, drawn in
+// blocks of 250 rows; with Preview off the image shows again after the pass.
+TEST(NeighbourhoodProtocol, QuickChangesEndInTheLastPreview) {
+    TTestDispatcher dispatcher;
+    auto image = MakeGrey16(700, 1100, [](int x, int y) { return std::uint16_t((x * y) % 5000); });
+    TRecordingHost host(*image);
+    const auto shown = DisplayBytes(*image);
+    TUnsharpPlanes planes(*image);
+    planes.Blur(6);
+    std::vector<std::uint8_t> expected(shown.size());
+    std::vector<float> scratch(image->Width);
+    for (int y = 0; y < image->Height; ++y)
+        planes.PreviewRow(y, 3, image->DisplayLow, image->DisplayHigh, TColourShow::Rgb24,
+                          scratch.data(), expected.data() + 3 * std::size_t(image->Width) * y);
+
+    TUnsharpSession session(UnsharpProtocol, dispatcher, host);
+    ASSERT_TRUE(session.Open(*image));
+    int busy = 0;
+    session.PrepareBusy = [&](bool on) { busy += on ? 1 : -1; };
+    for (const float radius : {2.0f, 9.0f, 6.0f})
+        session.UpdatePreview({radius, 3}, true);
+    EXPECT_FALSE(session.PreviewEvent()->IsSet()); // a pulse leaves the event reset
+    ASSERT_TRUE(dispatcher.ProcessUntil([&] { return DisplayBytes(*image) == expected; }));
+    ASSERT_TRUE(dispatcher.ProcessUntil([&] { return !session.PreviewThread()->InPass(); }));
+    EXPECT_EQ(busy, 0);          // every busy pointer was taken back
+    EXPECT_GE(host.Repaints, 5); // rows 250, 500, 750, 1000 and the end of the pass
+
+    session.UpdatePreview({6, 3}, false);
+    ASSERT_TRUE(dispatcher.ProcessUntil([&] { return DisplayBytes(*image) == shown; }));
+    session.Close(false);
+    EXPECT_EQ(host.ModeRefreshes, 1);
 }
 
 TEST(BriConProtocol, PreviewThenApplyGivesTheBatchResult) {
