@@ -81,9 +81,16 @@ void TfrmMain::AcquireImage() {
     TScanDevice device;
     device.Name = sourceName_;
     TfrmAcquire acquire(this);
-    // Every page replaces the document in turn; the last one stays.
-    acquire.Execute(device, [this](std::unique_ptr<TFImage> image) {
-        AdoptDocument(std::move(image), QString::fromLatin1(AcquiredName), true);
+    // Every page replaces the document in turn and the last one stays. A scan is saved nowhere
+    // yet, so closing or opening another file asks; the pages of this one scan replace each
+    // other without asking.
+    bool adopted = false;
+    acquire.Execute(device, [this, &adopted](std::unique_ptr<TFImage> image) {
+        if (adopted)
+            SetModified(false);
+        adopted = AdoptDocument(std::move(image), QString::fromLatin1(AcquiredName), true);
+        if (adopted)
+            MarkModified(false);
     });
 }
 

@@ -179,8 +179,9 @@ struct TSane::TImpl {
             }
             job();
         }
-        if (Initialised)
-            sane_exit();
+        // No sane_exit: the one instance ends with the process, and sane_exit unloads the
+        // backends with dlclose, which can deadlock inside the C library while the process
+        // exits (seen with the test backend). The devices were closed by then.
     }
 };
 
